@@ -1,0 +1,78 @@
+/* The registry: two hives (HKEY_CURRENT_USER, HKEY_CLASSES_ROOT) kept as
+ * REGEDIT4 text files in $NV_REGISTRY_DIR (else $XDG_CONFIG_HOME/norvane/registry,
+ * else ~/.config/norvane/registry). Win32-like names and semantics.
+ *
+ * Key and value names compare ignoring case and keep their first spelling.
+ * Sub-key paths use backslashes; a leading backslash is ignored.
+ * Every function returns ERROR_SUCCESS (0) or a Win32 error code; none throws.
+ * A change is on disk when the key handle it was made through is closed
+ * (RegCloseKey) or RegFlushKey is called. */
+#ifndef NVPLATFORM_REGISTRY_H
+#define NVPLATFORM_REGISTRY_H
+
+#include "nvtypes.h"
+
+#define HKEY_CLASSES_ROOT ((HKEY)0x80000000u)
+#define HKEY_CURRENT_USER ((HKEY)0x80000001u)
+
+#define ERROR_SUCCESS 0L
+#define ERROR_FILE_NOT_FOUND 2L
+#define ERROR_ACCESS_DENIED 5L
+#define ERROR_INVALID_HANDLE 6L
+#define ERROR_OUTOFMEMORY 14L
+#define ERROR_INVALID_PARAMETER 87L
+#define ERROR_MORE_DATA 234L
+#define ERROR_NO_MORE_ITEMS 259L
+#define ERROR_CANTWRITE 1013L
+
+#define REG_NONE 0u
+#define REG_SZ 1u
+#define REG_BINARY 3u
+#define REG_DWORD 4u
+
+#define REG_CREATED_NEW_KEY 1u
+#define REG_OPENED_EXISTING_KEY 2u
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Opens an existing key; ERROR_FILE_NOT_FOUND when it does not exist. */
+NV_API LONG RegOpenKeyExA(HKEY parent, const char* subKey, HKEY* result);
+/* Opens a key, creating it and any missing parents. disposition may be NULL. */
+NV_API LONG RegCreateKeyExA(HKEY parent, const char* subKey, HKEY* result, DWORD* disposition);
+/* Releases a handle and writes pending changes of its hive to disk. */
+NV_API LONG RegCloseKey(HKEY key);
+/* Writes pending changes of the key's hive to disk now. */
+NV_API LONG RegFlushKey(HKEY key);
+
+/* Reads a value; name NULL or "" is the default value. type and data may be NULL.
+ * *dataSize in: buffer size; out: bytes needed (REG_SZ includes the terminating
+ * zero). A too small buffer answers ERROR_MORE_DATA with *dataSize set. */
+NV_API LONG RegQueryValueExA(HKEY key, const char* name, DWORD* type, BYTE* data, DWORD* dataSize);
+/* Writes a value (REG_SZ data is zero-terminated text; REG_DWORD 4 bytes). */
+NV_API LONG RegSetValueExA(HKEY key, const char* name, DWORD type, const BYTE* data, DWORD dataSize);
+NV_API LONG RegDeleteValueA(HKEY key, const char* name);
+/* Deletes subKey of key with everything below it; subKey NULL or "" deletes
+ * everything below key (key itself stays). */
+NV_API LONG RegDeleteTreeA(HKEY key, const char* subKey);
+
+/* Sub-keys in case-insensitive alphabetical order. *nameSize in: buffer size in
+ * chars; out: length without the zero. ERROR_NO_MORE_ITEMS past the end. */
+NV_API LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameSize);
+/* Values in the order they were created; the default value has the name "". */
+NV_API LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameSize,
+                          DWORD* type, BYTE* data, DWORD* dataSize);
+/* Counts of sub-keys and values; any pointer may be NULL. */
+NV_API LONG RegQueryInfoKeyA(HKEY key, DWORD* subKeys, DWORD* maxSubKeyLen,
+                             DWORD* values, DWORD* maxValueNameLen, DWORD* maxValueLen);
+
+/* Forgets every cached hive so the next call re-reads the files (tests use it
+ * after changing NV_REGISTRY_DIR). Open handles become invalid. */
+NV_API void NvRegistryReset(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Fresh machine to running editor: installs missing packages, builds the release
+# preset, registers the delivered plug-ins for the current user and starts the
+# editor on the bundled example layout.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+cmake --preset release
+cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)"
+
+bin=build/release/bin
+for module in NV2Gen_CPUinfo.so NV2Vis_Graph.so; do
+  if [ -f "$bin/$module" ] && [ -x "$bin/nvplugin" ]; then
+    "$bin/nvplugin" install "$bin/$module"
+  else
+    echo "run.sh: $module or the plug-in installer is not built yet; skipping its registration"
+  fi
+done
+
+if [ -x "$bin/vorletted" ]; then
+  exec "$bin/vorletted" "$bin/examples/cpu-graph.nml"
+else
+  echo "run.sh: the editor is not part of this build yet; the libraries, plug-ins and tools are in $bin"
+fi
