@@ -13,7 +13,7 @@
 namespace nv {
 
 // Owns one open registry key; closing it writes its hive to disk.
-class RegistryKey {
+class NV_API RegistryKey {
 public:
     RegistryKey() = default;
     ~RegistryKey();

@@ -6,7 +6,15 @@
  * Sub-key paths use backslashes; a leading backslash is ignored.
  * Every function returns ERROR_SUCCESS (0) or a Win32 error code; none throws.
  * A change is on disk when the key handle it was made through is closed
- * (RegCloseKey) or RegFlushKey is called. */
+ * (RegCloseKey) or RegFlushKey is called; changes made directly through the
+ * predefined roots are written at once, and pending changes are written when
+ * the process exits normally. Writing takes a lock beside the hive file and
+ * merges onto changes that other processes wrote meanwhile.
+ *
+ * Handles: the predefined roots are always valid; other handles come from
+ * RegOpenKeyExA/RegCreateKeyExA. An unknown handle answers ERROR_INVALID_HANDLE;
+ * a handle whose key was deleted (here or by another process) answers
+ * ERROR_KEY_DELETED until it is closed. */
 #ifndef NVPLATFORM_REGISTRY_H
 #define NVPLATFORM_REGISTRY_H
 
@@ -20,10 +28,12 @@
 #define ERROR_ACCESS_DENIED 5L
 #define ERROR_INVALID_HANDLE 6L
 #define ERROR_OUTOFMEMORY 14L
+#define ERROR_GEN_FAILURE 31L
 #define ERROR_INVALID_PARAMETER 87L
 #define ERROR_MORE_DATA 234L
 #define ERROR_NO_MORE_ITEMS 259L
 #define ERROR_CANTWRITE 1013L
+#define ERROR_KEY_DELETED 1018L
 
 #define REG_NONE 0u
 #define REG_SZ 1u
@@ -50,7 +60,8 @@ NV_API LONG RegFlushKey(HKEY key);
  * *dataSize in: buffer size; out: bytes needed (REG_SZ includes the terminating
  * zero). A too small buffer answers ERROR_MORE_DATA with *dataSize set. */
 NV_API LONG RegQueryValueExA(HKEY key, const char* name, DWORD* type, BYTE* data, DWORD* dataSize);
-/* Writes a value (REG_SZ data is zero-terminated text; REG_DWORD 4 bytes). */
+/* Writes a value (REG_SZ data is text that ends at its first zero or at
+ * dataSize; REG_DWORD exactly 4 bytes, else ERROR_INVALID_PARAMETER). */
 NV_API LONG RegSetValueExA(HKEY key, const char* name, DWORD type, const BYTE* data, DWORD dataSize);
 NV_API LONG RegDeleteValueA(HKEY key, const char* name);
 /* Deletes subKey of key with everything below it; subKey NULL or "" deletes
@@ -58,17 +69,21 @@ NV_API LONG RegDeleteValueA(HKEY key, const char* name);
 NV_API LONG RegDeleteTreeA(HKEY key, const char* subKey);
 
 /* Sub-keys in case-insensitive alphabetical order. *nameSize in: buffer size in
- * chars; out: length without the zero. ERROR_NO_MORE_ITEMS past the end. */
+ * chars; out: length without the zero (also with ERROR_MORE_DATA, so the buffer
+ * needs one more). ERROR_NO_MORE_ITEMS past the end. */
 NV_API LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameSize);
-/* Values in the order they were created; the default value has the name "". */
+/* Values in the order they were created; the default value has the name "".
+ * Name and data follow the size rules of RegEnumKeyExA and RegQueryValueExA. */
 NV_API LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameSize,
                           DWORD* type, BYTE* data, DWORD* dataSize);
-/* Counts of sub-keys and values; any pointer may be NULL. */
+/* Counts of sub-keys and values, the longest sub-key and value name in chars
+ * (without the zero) and the largest data in bytes; any pointer may be NULL. */
 NV_API LONG RegQueryInfoKeyA(HKEY key, DWORD* subKeys, DWORD* maxSubKeyLen,
                              DWORD* values, DWORD* maxValueNameLen, DWORD* maxValueLen);
 
 /* Forgets every cached hive so the next call re-reads the files (tests use it
- * after changing NV_REGISTRY_DIR). Open handles become invalid. */
+ * after changing NV_REGISTRY_DIR). Open handles become invalid; changes not yet
+ * written are dropped. */
 NV_API void NvRegistryReset(void);
 
 #ifdef __cplusplus
