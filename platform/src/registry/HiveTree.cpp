@@ -1,5 +1,7 @@
 #include "HiveTree.hpp"
 
+#include <cstddef>
+
 namespace nvreg {
 
 Key* Key::findSubKey(std::string_view name) const {
@@ -8,17 +10,13 @@ Key* Key::findSubKey(std::string_view name) const {
 }
 
 Value* Key::findValue(std::string_view name) {
-    for (auto& v : values)
-        if (sameName(v.name, name))
-            return &v;
-    return nullptr;
+    auto it = index_.find(name);
+    return it == index_.end() ? nullptr : &values[it->second];
 }
 
 const Value* Key::findValue(std::string_view name) const {
-    for (const auto& v : values)
-        if (sameName(v.name, name))
-            return &v;
-    return nullptr;
+    auto it = index_.find(name);
+    return it == index_.end() ? nullptr : &values[it->second];
 }
 
 void Key::setValue(std::string_view name, uint32_t type, std::string data) {
@@ -27,22 +25,27 @@ void Key::setValue(std::string_view name, uint32_t type, std::string data) {
         v->data = std::move(data);
         return;
     }
+    index_.emplace(std::string(name), values.size());
     values.push_back(Value{std::string(name), type, std::move(data)});
 }
 
 bool Key::deleteValue(std::string_view name) {
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (sameName(it->name, name)) {
-            values.erase(it);
-            return true;
-        }
-    }
-    return false;
+    auto it = index_.find(name);
+    if (it == index_.end())
+        return false;
+    const size_t pos = it->second;
+    index_.erase(it);
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(pos));
+    for (auto& [n, i] : index_)
+        if (i > pos)
+            --i;
+    return true;
 }
 
 void Key::clear() {
     subKeys.clear();
     values.clear();
+    index_.clear();
 }
 
 Key* findKey(Key& root, const KeyPath& path) {

@@ -23,7 +23,7 @@ using KeyPath = std::vector<std::string>;
 
 struct Key {
     std::map<std::string, std::unique_ptr<Key>, NameLess> subKeys;
-    std::vector<Value> values;
+    std::vector<Value> values;  // change only through the members below
 
     Key* findSubKey(std::string_view name) const;
     Value* findValue(std::string_view name);
@@ -32,6 +32,10 @@ struct Key {
     void setValue(std::string_view name, uint32_t type, std::string data);
     bool deleteValue(std::string_view name);
     void clear();
+
+private:
+    // Position of each value by name, so keys with many values stay fast.
+    std::map<std::string, size_t, NameLess> index_;
 };
 
 // Follows path from root; nullptr when a part is missing.
