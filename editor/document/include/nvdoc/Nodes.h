@@ -1,0 +1,370 @@
+// The node classes of a layout document. Every element of an NML file that the
+// editor understands becomes a node of one of these classes; the class reads
+// itself from XML (SetupSelf), writes itself as NML (GetXML), and keeps the
+// live objects that belong to it (a form's panel, a visual's panel with its
+// plug-in instance, a sensor's variable item).
+//
+// Structure: every node owns its children; DismantleSelf releases the live
+// objects of a subtree and must run before the subtree is destroyed
+// (DeleteChild does both). Values travel up the tree through ChildChanged,
+// parameter changes through ParametersChanged.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include <nv2/NV2PlugInTypes.h>
+#include <nvplatform/com.h>
+
+#include "NodeTypes.h"
+#include "Services.h"
+
+namespace nv {
+
+class TedNV2Tree;
+class TEdRawNode;
+class TEdFormNode;
+class TEdVisualNode;
+class TEdSensorNode;
+class TEdParameterBlockNode;
+class TEdParameterNode;
+class TEdContentNode;
+
+using TEdRawNodes = std::vector<std::unique_ptr<TEdRawNode>>;
+
+struct TAttrib {
+    std::string Name;
+    std::string Value;
+};
+
+// Generic attributes written by the generic element writer.
+class TAttribList {
+public:
+    int Count() const { return int(items_.size()); }
+    // A copy of entry i, or two empty texts when i is out of range.
+    TAttrib GetAttrib(int i) const;
+    void Add(std::string name, std::string value);
+
+private:
+    std::vector<TAttrib> items_;
+};
+
+// State of one GetXML run: the text so far, the indent unit, and the indent
+// of the node being written.
+struct TNmlWriter {
+    std::string& Out;
+    std::string Unit;
+    std::string Indent;
+};
+
+class TEdRawNode {
+public:
+    TEdRawNode(TEdRawNode* parent, TedNV2Tree* tree, TNodeType type = ntUndefined);
+    virtual ~TEdRawNode();
+    TEdRawNode(const TEdRawNode&) = delete;
+    TEdRawNode& operator=(const TEdRawNode&) = delete;
+
+    TNodeType NodeType() const { return FNodeType; }
+    TEdRawNode* Parent() const { return FParent; }
+    TedNV2Tree* Tree() const { return FTree; }
+    // The tree's services (an empty context when the node has no tree).
+    const TDocumentContext& Context() const;
+
+    // ---- children
+    int ChildCount() const { return int(FChildren.size()); }
+    // Child i, or nullptr when i is out of range.
+    TEdRawNode* GetChild(int i) const;
+    // Appends an empty node of the class of kind (a plain TEdRawNode of kind
+    // ntUndefined for kinds without a class) and marks the tree modified.
+    TEdRawNode* AddChild(TNodeType kind);
+    // Dismantles, removes and destroys child i; marks the tree modified.
+    // Nothing when i is out of range.
+    void DeleteChild(int i);
+    // Moves child from so that it ends at index to; nothing when either index
+    // is out of range or they are equal. Does not mark the tree modified.
+    void MoveChild(int from, int to);
+    // Position in the parent; -1 without a parent, or (with an error message)
+    // when the parent does not hold the node.
+    int GetIndex() const;
+    // Removes this node from its parent (the node is destroyed: do not touch
+    // it afterwards). An error message when it has no parent.
+    void DeleteSelf();
+    bool HasSensorChild() const;
+    // Sets every parameter of that name (ignoring case) in the first parameter
+    // block and notifies its owner.
+    void SetParameter(const std::string& name, const std::string& value);
+
+    // ---- values and notifications
+    virtual void RefreshResult();
+    // Combines the children's values into FResult.
+    virtual void CollectResult();
+    virtual std::string GetParameterString();
+    virtual void ChildChanged(TEdRawNode* child);
+    virtual void ParametersChanged(TEdRawNode* child);
+
+    // ---- reading
+    // Creates nodes for the element's children as children of this node.
+    void LoadChildren(pugi::xml_node element);
+    virtual void SetupSelf(pugi::xml_node element);
+    virtual void ResetName();
+
+    // ---- live objects
+    virtual void DismantleSelf();
+
+    // ---- writing
+    // The node as NML text, each line ending in CR LF; placeholder writes an
+    // empty Content pair in place of a form's or visual's content.
+    std::string GetXML(const std::string& indent = std::string(), bool placeholder = false) const;
+    // Appends the node's text to w.Out at indent w.Indent.
+    virtual void WriteXML(TNmlWriter& w, bool placeholder) const;
+
+    // Element name for the generic writer.
+    std::string FName;
+    TAttribList FAttributes;
+    // The node's current value.
+    TResult FResult;
+
+protected:
+    void WriteChildren(TNmlWriter& w) const;
+    // Children, but an empty Content pair for every content child.
+    void WriteChildrenWithPlaceholder(TNmlWriter& w, bool placeholder) const;
+    void WriteGenericElement(TNmlWriter& w) const;
+    // Nearest form above this node, starting at the parent.
+    TEdFormNode* FindParentForm() const;
+    // First (or last) child of a kind, or nullptr.
+    TEdRawNode* FirstChildOfKind(TNodeType kind) const;
+    TEdRawNode* LastChildOfKind(TNodeType kind) const;
+
+    TEdRawNodes FChildren;
+    TEdRawNode* FParent;
+    TedNV2Tree* FTree;
+    const TNodeType FNodeType;
+};
+
+class TEdRootNode : public TEdRawNode {
+public:
+    explicit TEdRootNode(TedNV2Tree* tree);
+    void WriteXML(TNmlWriter& w, bool placeholder) const override;
+};
+
+class TEdNMLNode : public TEdRawNode {
+public:
+    TEdNMLNode(TEdRawNode* parent, TedNV2Tree* tree);
+    void SetVersion(const std::string& version) { FVersion = version; }
+    void SetupSelf(pugi::xml_node element) override;
+    void WriteXML(TNmlWriter& w, bool placeholder) const override;
+
+    std::string FVersion;
+};
+
+class TEdFormNode : public TEdRawNode {
+public:
+    TEdFormNode(TEdRawNode* parent, TedNV2Tree* tree);
+
+    TEdContentNode* GetContent() const;
+    TEdParameterBlockNode* GetParameters() const;
+    // Applies every parameter of the block to the panel, in order. When a
+    // value cannot be applied (alpha not a whole number) the others are still
+    // applied and the first failure is raised at the end.
+    void ApplyParameters();
+    // Applies one parameter to the panel; nothing when the form has no panel.
+    void ApplyParameter(const std::string& name, const std::string& value);
+    // Makes a new form live with its panel, parameter block, content and the
+    // default parameters at (left, top); -1 stands for 200.
+    void InitNewForm(int left, int top);
+    // Adds a new visual of that plug-in class to the form's content (created
+    // when missing) and selects it. On failure the half-made visual is removed
+    // and the error raised.
+    TEdVisualNode* AddVisual(const GUID& classId, int left, int top);
+
+    void ParametersChanged(TEdRawNode* child) override;
+    void SetupSelf(pugi::xml_node element) override;
+    void DismantleSelf() override;
+    void WriteXML(TNmlWriter& w, bool placeholder) const override;
+
+    std::string FFormName;
+    IFormPanel* FPanel = nullptr;
+};
+
+class TEdVisualNode : public TEdRawNode {
+public:
+    TEdVisualNode(TEdRawNode* parent, TedNV2Tree* tree);
+
+    TEdContentNode* GetContent() const;
+    // The last parameter block.
+    TEdParameterBlockNode* GetParameters() const;
+    using TEdRawNode::SetupSelf;
+    // Makes a new visual of that plug-in class live at (left, top).
+    void SetupSelf(const GUID& classId, int left, int top);
+    // Adds a new sensor to the visual's content (created when missing) and
+    // selects it.
+    TEdSensorNode* AddSensor(const std::string& pluginName, const std::string& sensorName, bool dedicated,
+                             const std::string& update);
+
+    void CollectResult() override;
+    void ChildChanged(TEdRawNode* child) override;
+    void ParametersChanged(TEdRawNode* child) override;
+    void SetupSelf(pugi::xml_node element) override;
+    void DismantleSelf() override;
+    void WriteXML(TNmlWriter& w, bool placeholder) const override;
+
+    TEdFormNode* FForm = nullptr;
+    std::string FPluginName;
+    std::string FVisualID;
+    GUID FClassID{};
+    IVisualPanel* FPanel = nullptr;
+};
+
+class TedDisplayNode : public TEdRawNode {
+public:
+    TedDisplayNode(TEdRawNode* parent, TedNV2Tree* tree);
+    // Appends a new form at (left, top).
+    TEdFormNode* AddForm(int left, int top);
+    void ResetName() override;
+};
+
+class TEdParameterBlockNode : public TEdRawNode {
+public:
+    TEdParameterBlockNode(TEdRawNode* parent, TedNV2Tree* tree);
+
+    TEdParameterNode* AddParameter(const std::string& name, const std::string& value);
+    // Sets the value of the first parameter of that name (ignoring case);
+    // nothing else happens.
+    void SetParameterValue(const std::string& name, const std::string& value);
+    TEdParameterNode* FindParameter(const std::string& name) const;
+
+    // "name=value|name=value" of the parameters.
+    std::string GetParameterString() override;
+    void ChildChanged(TEdRawNode* child) override;
+    void SetupSelf(pugi::xml_node element) override;
+    void ResetName() override;
+    void WriteXML(TNmlWriter& w, bool placeholder) const override;
+};
+
+class TEdParameterNode : public TEdRawNode {
+public:
+    TEdParameterNode(TEdRawNode* parent, TedNV2Tree* tree);
+
+    std::string GetParameterString() override;
+    void SetupSelf(pugi::xml_node element) override;
+    void WriteXML(TNmlWriter& w, bool placeholder) const override;
+
+    // Editor hints, not used by the node model.
+    std::string FAllowedValues;
+    uint8_t FEditorKind = 0;
+    std::string FValue;
+};
+
+class TEdContentNode : public TEdRawNode {
+public:
+    TEdContentNode(TEdRawNode* parent, TedNV2Tree* tree);
+    void ResetName() override;
+};
+
+class TEdTextNode : public TEdRawNode {
+public:
+    TEdTextNode(TEdRawNode* parent, TedNV2Tree* tree);
+    void RefreshResult() override;
+    void SetupSelf(pugi::xml_node element) override;
+    void WriteXML(TNmlWriter& w, bool placeholder) const override;
+
+    std::string FText;
+};
+
+class TEdSensorNode : public TEdRawNode {
+public:
+    TEdSensorNode(TEdRawNode* parent, TedNV2Tree* tree);
+
+    TEdParameterBlockNode* GetParameters() const;
+    // Makes a new sensor live: parameter block with the sensor's default
+    // parameters, variable item, parameters applied.
+    void SetupNew(const std::string& pluginName, const std::string& sensorName, const std::string& id,
+                  bool dedicated, const std::string& update);
+    // Hands the parameters to the variable item, re-creating it when the
+    // update kind, interval or schedule changed, then polls it.
+    void ApplyParameters();
+    // The variable item, looked up again by key (nullptr without one).
+    IVarItem* LocateVariable();
+    void LocatePlugin();
+    // Replaces the variable item with a new one of the node's current values,
+    // carrying its result handlers over.
+    void RebuildVariable();
+
+    void RefreshResult() override;
+    std::string GetParameterString() override;
+    // Also the result handler of the variable item.
+    void ChildChanged(TEdRawNode* child) override;
+    void ParametersChanged(TEdRawNode* child) override;
+    void SetupSelf(pugi::xml_node element) override;
+    void DismantleSelf() override;
+    void WriteXML(TNmlWriter& w, bool placeholder) const override;
+
+    bool FDedicated = false;
+    std::string FUpdate = "1";
+    std::string FSensorName;
+    std::string FPluginName;
+    std::string FID;
+    IVarItem* FVariable = nullptr;
+    IGenPlugin* FPlugin = nullptr;
+    std::string FVariableKey;
+    GUID FClassID{};
+    int32_t FSensorIndex = 0;
+
+private:
+    // Finds the plug-in and sensor, takes a new key, locates the plug-in.
+    void RegisterIdentity();
+    // Creates the variable item and subscribes to it.
+    void RegisterVariable();
+    TResultHandler MakeResultHandler();
+};
+
+class TEdEventsNode : public TEdRawNode {
+public:
+    TEdEventsNode(TEdRawNode* parent, TedNV2Tree* tree);
+    void WriteXML(TNmlWriter& w, bool placeholder) const override;
+};
+
+class TEdEventHandlerNode : public TEdRawNode {
+public:
+    TEdEventHandlerNode(TEdRawNode* parent, TedNV2Tree* tree);
+    void SetupSelf(pugi::xml_node element) override;
+    void WriteXML(TNmlWriter& w, bool placeholder) const override;
+
+    std::string FTrigger;
+};
+
+class TEdActionNode : public TEdRawNode {
+public:
+    TEdActionNode(TEdRawNode* parent, TedNV2Tree* tree);
+    void SetupSelf(pugi::xml_node element) override;
+    void WriteXML(TNmlWriter& w, bool placeholder) const override;
+
+    std::string FModifier;
+};
+
+class TEdExecuteNode : public TEdRawNode {
+public:
+    TEdExecuteNode(TEdRawNode* parent, TedNV2Tree* tree);
+    void SetupSelf(pugi::xml_node element) override;
+    void WriteXML(TNmlWriter& w, bool placeholder) const override;
+
+    std::string FCommand;
+};
+
+class TEdCommentNode : public TEdRawNode {
+public:
+    TEdCommentNode(TEdRawNode* parent, TedNV2Tree* tree);
+    void SetupSelf(pugi::xml_node element) override;
+    void WriteXML(TNmlWriter& w, bool placeholder) const override;
+
+    std::string FText;
+};
+
+// The text a result contributes to a combined value: its text, its number in
+// the general format, or nothing for the third kind.
+std::string ResultText(const TResult& result);
+
+}  // namespace nv

@@ -1,0 +1,53 @@
+// Reading NML text into document nodes.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "Errors.h"
+#include "Services.h"
+#include "Tree.h"
+
+namespace nv {
+
+// A parsed XML document that keeps white-space text nodes and comments.
+// Well-formedness is checked beyond what the DOM parser does on its own
+// (one document element, no text outside it, every "&" a known reference, no
+// "<" in attribute values, no repeated attribute).
+class TNmlDocument {
+public:
+    // Parses text, replacing what the document held; raises ENmlSyntaxError
+    // with the parser's message, line and column.
+    void LoadText(std::string_view text);
+    // Reads and parses a file; raises EFileError when it cannot be read.
+    void LoadFile(const std::filesystem::path& fileName);
+    // The document node, and its element (empty before a successful load).
+    pugi::xml_node Document() const { return doc_; }
+    pugi::xml_node DocumentElement() const;
+    // Frees the DOM.
+    void Close();
+
+private:
+    pugi::xml_document doc_;
+};
+
+// Reads a layout file into a new tree, the open document staying untouched.
+// On any failure (syntax, a visual outside a form, a plug-in that cannot be
+// created, a bad alpha value, ...) the live objects created so far are
+// released and the error is raised; no tree is returned. The new tree is not
+// modified.
+std::unique_ptr<TedNV2Tree> ReadDocument(const std::filesystem::path& fileName, const TDocumentContext& context);
+std::unique_ptr<TedNV2Tree> ReadDocumentText(std::string_view text, const TDocumentContext& context);
+std::unique_ptr<TedNV2Tree> ReadDocument(const TNmlDocument& parsed, const TDocumentContext& context);
+
+// Reads a fragment (text whose document element is a wrapper, usually "nml")
+// and appends the wrapper's children to target. All or nothing: on failure
+// the children added so far are dismantled and removed, the tree's modified
+// flag is restored, and the error raised.
+void LoadFragment(TEdRawNode& target, std::string_view text);
+
+}  // namespace nv

@@ -1,0 +1,104 @@
+// Replacing a file without ever leaving it half written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "nvdoc/Errors.h"
+#include "nvdoc/Tree.h"
+
+namespace nv {
+
+namespace {
+
+[[noreturn]] void Fail(const std::filesystem::path& fileName, const char* step, int error) {
+    throw EFileError("Cannot write file \"" + fileName.string() + "\": " + step + ": " + std::strerror(error));
+}
+
+// Closes and removes the temporary file unless it was committed.
+class TTempFile {
+public:
+    TTempFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~TTempFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!committed_) ::unlink(path_.c_str());
+    }
+    TTempFile(const TTempFile&) = delete;
+    TTempFile& operator=(const TTempFile&) = delete;
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+    int Close() {
+        int r = ::close(fd_);
+        fd_ = -1;
+        return r;
+    }
+    void Commit() { committed_ = true; }
+
+private:
+    int fd_;
+    std::string path_;
+    bool committed_ = false;
+};
+
+}  // namespace
+
+void WriteFileAtomically(const std::filesystem::path& fileName, std::string_view data) {
+    namespace fs = std::filesystem;
+    // Write beside the real file when the name is a symbolic link, so that
+    // the link stays a link.
+    fs::path target = fileName;
+    std::error_code ec;
+    for (int hops = 0; hops < 16 && fs::is_symlink(target, ec); ++hops) {
+        fs::path next = fs::read_symlink(target, ec);
+        if (ec) break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+
+    std::string pattern = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) Fail(fileName, "creating a temporary file", errno);
+    TTempFile temp(fd, pattern);
+
+    // Keep the permissions of the file being replaced; a new file gets the
+    // usual ones (mkstemp creates it readable by the owner only).
+    struct stat st {};
+    mode_t mode;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(temp.fd(), mode) != 0) Fail(fileName, "setting permissions", errno);
+
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(temp.fd(), p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail(fileName, "writing", errno);
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    if (::fsync(temp.fd()) != 0) Fail(fileName, "flushing to disk", errno);
+    if (temp.Close() != 0) Fail(fileName, "closing", errno);
+    if (::rename(temp.path().c_str(), target.c_str()) != 0) Fail(fileName, "replacing the file", errno);
+    temp.Commit();
+
+    // Make the rename itself durable.
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+}  // namespace nv

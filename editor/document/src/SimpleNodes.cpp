@@ -1,0 +1,292 @@
+// The node classes without live objects of their own.
+#include "XmlUtil.h"
+#include "nvdoc/Nodes.h"
+#include "nvdoc/Tree.h"
+
+namespace nv {
+
+using detail::AppendEscapedAttribute;
+using detail::AppendEscapedText;
+using detail::kCrLf;
+using detail::ReadAttribute;
+
+namespace {
+
+void OpenLine(TNmlWriter& w, const char* tag) {
+    w.Out += w.Indent;
+    w.Out += tag;
+    w.Out += kCrLf;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- root
+
+TEdRootNode::TEdRootNode(TedNV2Tree* tree) : TEdRawNode(nullptr, tree, ntUndefined) {}
+
+void TEdRootNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
+    // The document's top element starts in column one.
+    std::string saved;
+    saved.swap(w.Indent);
+    for (const auto& c : FChildren) c->WriteXML(w, false);
+    w.Indent.swap(saved);
+}
+
+// ---------------------------------------------------------------- nml
+
+TEdNMLNode::TEdNMLNode(TEdRawNode* parent, TedNV2Tree* tree) : TEdRawNode(parent, tree, ntNML) {}
+
+void TEdNMLNode::SetupSelf(pugi::xml_node element) {
+    ReadAttribute(element, "VERSION", FVersion);
+    LoadChildren(element);
+}
+
+void TEdNMLNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
+    w.Out += w.Indent;
+    w.Out += "<nml version=\"";
+    AppendEscapedAttribute(w.Out, FVersion);
+    w.Out += "\">";
+    w.Out += kCrLf;
+    WriteChildren(w);
+    OpenLine(w, "</nml>");
+}
+
+// ---------------------------------------------------------------- display, content
+
+TedDisplayNode::TedDisplayNode(TEdRawNode* parent, TedNV2Tree* tree) : TEdRawNode(parent, tree, ntDisplay) {
+    FName = "display";
+}
+
+void TedDisplayNode::ResetName() { FName = "display"; }
+
+TEdFormNode* TedDisplayNode::AddForm(int left, int top) {
+    auto* form = static_cast<TEdFormNode*>(AddChild(ntForm));
+    form->InitNewForm(left, top);
+    return form;
+}
+
+TEdContentNode::TEdContentNode(TEdRawNode* parent, TedNV2Tree* tree) : TEdRawNode(parent, tree, ntContent) {
+    FName = "content";
+}
+
+void TEdContentNode::ResetName() { FName = "content"; }
+
+// ---------------------------------------------------------------- parameters
+
+TEdParameterBlockNode::TEdParameterBlockNode(TEdRawNode* parent, TedNV2Tree* tree)
+    : TEdRawNode(parent, tree, ntParameterBlock) {
+    FName = "parameters";
+}
+
+void TEdParameterBlockNode::ResetName() { FName = "parameters"; }
+
+TEdParameterNode* TEdParameterBlockNode::AddParameter(const std::string& name, const std::string& value) {
+    auto* p = static_cast<TEdParameterNode*>(AddChild(ntParameter));
+    p->FName = name;
+    p->FValue = value;
+    return p;
+}
+
+void TEdParameterBlockNode::SetParameterValue(const std::string& name, const std::string& value) {
+    for (const auto& c : FChildren) {
+        if (SameTextAscii(c->FName, name)) {
+            if (c->NodeType() == ntParameter) static_cast<TEdParameterNode*>(c.get())->FValue = value;
+            return;
+        }
+    }
+}
+
+TEdParameterNode* TEdParameterBlockNode::FindParameter(const std::string& name) const {
+    for (const auto& c : FChildren)
+        if (c->NodeType() == ntParameter && SameTextAscii(c->FName, name))
+            return static_cast<TEdParameterNode*>(c.get());
+    return nullptr;
+}
+
+std::string TEdParameterBlockNode::GetParameterString() {
+    std::string s;
+    for (const auto& c : FChildren) {
+        if (c->NodeType() != ntParameter) continue;
+        s += '|';
+        s += c->GetParameterString();
+    }
+    // Every entry was preceded by "|"; the first one is dropped.
+    if (!s.empty()) s.erase(0, 1);
+    return s;
+}
+
+void TEdParameterBlockNode::ChildChanged(TEdRawNode* /*child*/) {
+    if (FParent) FParent->ParametersChanged(this);
+}
+
+void TEdParameterBlockNode::SetupSelf(pugi::xml_node element) {
+    LoadChildren(element);
+    ParametersChanged(this);
+}
+
+void TEdParameterBlockNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
+    if (FChildren.empty()) return;
+    OpenLine(w, "<parameters>");
+    WriteChildren(w);
+    OpenLine(w, "</parameters>");
+}
+
+TEdParameterNode::TEdParameterNode(TEdRawNode* parent, TedNV2Tree* tree) : TEdRawNode(parent, tree, ntParameter) {}
+
+std::string TEdParameterNode::GetParameterString() {
+    if (FChildren.empty()) return FName + "=" + FValue;
+    return FName + "=" + ResultText(FChildren.front()->FResult);
+}
+
+void TEdParameterNode::SetupSelf(pugi::xml_node element) {
+    FName = detail::DomNodeName(element);
+    pugi::xml_node first = element.first_child();
+    bool single = first && !first.next_sibling();
+    if (!single) {
+        LoadChildren(element);
+    } else if (detail::IsTextNode(first)) {
+        FValue = first.value();
+    } else if (first.type() == pugi::node_element) {
+        // A sensor written without white space around it still links the
+        // parameter to it.
+        LoadChildren(element);
+    }
+}
+
+void TEdParameterNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
+    if (FChildren.empty()) {
+        if (FValue.empty()) return;
+        w.Out += w.Indent;
+        w.Out += '<';
+        w.Out += FName;
+        w.Out += '>';
+        AppendEscapedText(w.Out, FValue);
+        w.Out += "</";
+        w.Out += FName;
+        w.Out += '>';
+        w.Out += kCrLf;
+        return;
+    }
+    w.Out += w.Indent;
+    w.Out += '<';
+    w.Out += FName;
+    w.Out += '>';
+    w.Out += kCrLf;
+    WriteChildren(w);
+    w.Out += w.Indent;
+    w.Out += "</";
+    w.Out += FName;
+    w.Out += '>';
+    w.Out += kCrLf;
+}
+
+// ---------------------------------------------------------------- text
+
+TEdTextNode::TEdTextNode(TEdRawNode* parent, TedNV2Tree* tree) : TEdRawNode(parent, tree, ntText) {}
+
+void TEdTextNode::RefreshResult() {
+    FResult.Kind = rkText;
+    FResult.StrValue = FText;
+}
+
+void TEdTextNode::SetupSelf(pugi::xml_node element) {
+    detail::SingleTextValue(element, FText);
+    if (FParent) FParent->ChildChanged(this);
+}
+
+void TEdTextNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
+    w.Out += w.Indent;
+    w.Out += "<text>";
+    AppendEscapedText(w.Out, FText);
+    w.Out += "</text>";
+    w.Out += kCrLf;
+}
+
+// ---------------------------------------------------------------- events
+
+TEdEventsNode::TEdEventsNode(TEdRawNode* parent, TedNV2Tree* tree) : TEdRawNode(parent, tree, ntEvents) {
+    FName = "events";
+}
+
+void TEdEventsNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
+    OpenLine(w, "<events>");
+    WriteChildren(w);
+    OpenLine(w, "</events>");
+}
+
+TEdEventHandlerNode::TEdEventHandlerNode(TEdRawNode* parent, TedNV2Tree* tree)
+    : TEdRawNode(parent, tree, ntEventHandler) {
+    FName = "eventhandler";
+}
+
+void TEdEventHandlerNode::SetupSelf(pugi::xml_node element) {
+    ReadAttribute(element, "TRIGGER", FTrigger);
+    LoadChildren(element);
+}
+
+void TEdEventHandlerNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
+    w.Out += w.Indent;
+    w.Out += "<eventhandler trigger=\"";
+    AppendEscapedAttribute(w.Out, FTrigger);
+    w.Out += "\">";
+    w.Out += kCrLf;
+    WriteChildren(w);
+    OpenLine(w, "</eventhandler>");
+}
+
+TEdActionNode::TEdActionNode(TEdRawNode* parent, TedNV2Tree* tree) : TEdRawNode(parent, tree, ntAction) {
+    FName = "Action";
+}
+
+void TEdActionNode::SetupSelf(pugi::xml_node element) {
+    ReadAttribute(element, "MODIFIER", FModifier);
+    LoadChildren(element);
+}
+
+void TEdActionNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
+    w.Out += w.Indent;
+    w.Out += "<action modifier=\"";
+    AppendEscapedAttribute(w.Out, FModifier);
+    w.Out += "\">";
+    w.Out += kCrLf;
+    WriteChildren(w);
+    OpenLine(w, "</action>");
+}
+
+TEdExecuteNode::TEdExecuteNode(TEdRawNode* parent, TedNV2Tree* tree) : TEdRawNode(parent, tree, ntExecute) {
+    FName = "execute";
+}
+
+void TEdExecuteNode::SetupSelf(pugi::xml_node element) {
+    if (!detail::SingleTextValue(element, FCommand)) LoadChildren(element);
+}
+
+void TEdExecuteNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
+    if (HasSensorChild()) {
+        OpenLine(w, "<execute>");
+        WriteChildren(w);
+        OpenLine(w, "</execute>");
+        return;
+    }
+    w.Out += w.Indent;
+    w.Out += "<execute>";
+    AppendEscapedText(w.Out, FCommand);
+    w.Out += "</execute>";
+    w.Out += kCrLf;
+}
+
+// ---------------------------------------------------------------- comment
+
+TEdCommentNode::TEdCommentNode(TEdRawNode* parent, TedNV2Tree* tree) : TEdRawNode(parent, tree, ntComment) {}
+
+void TEdCommentNode::SetupSelf(pugi::xml_node element) { FText = element.value(); }
+
+void TEdCommentNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
+    w.Out += w.Indent;
+    w.Out += "<!--";
+    w.Out += FText;
+    w.Out += "-->";
+    w.Out += kCrLf;
+}
+
+}  // namespace nv

@@ -1,0 +1,117 @@
+#include "XmlUtil.h"
+#include "nvdoc/Conversions.h"
+#include "nvdoc/Errors.h"
+#include "nvdoc/Nodes.h"
+#include "nvdoc/Tree.h"
+
+namespace nv {
+
+using detail::kCrLf;
+
+namespace {
+
+const char* const kNoParentForm =
+    "Theoretical Error - Visual node has no parent form\r\nLocation: TEdVisualNode.SetupSelf";
+
+}  // namespace
+
+TEdVisualNode::TEdVisualNode(TEdRawNode* parent, TedNV2Tree* tree) : TEdRawNode(parent, tree, ntVisual) {}
+
+TEdContentNode* TEdVisualNode::GetContent() const {
+    return static_cast<TEdContentNode*>(FirstChildOfKind(ntContent));
+}
+
+TEdParameterBlockNode* TEdVisualNode::GetParameters() const {
+    return static_cast<TEdParameterBlockNode*>(LastChildOfKind(ntParameterBlock));
+}
+
+void TEdVisualNode::SetupSelf(const GUID& classId, int left, int top) {
+    TEdFormNode* form = FindParentForm();
+    if (!form) throw EDocumentError(kNoParentForm);
+    const TDocumentContext& ctx = Context();
+    FVisualID.clear();
+    FClassID = classId;
+    FForm = form;
+    std::string name;
+    if (!ctx.VisPlugins || !ctx.VisPlugins->NameOfGUID(classId, name))
+        throw EDocumentError("Visual plugin list is unable to provide a name for this GUID\r\n" + GuidToText(classId));
+    FPluginName = name;
+    if (form->FPanel) FPanel = form->FPanel->VisualPanels().Add(classId, *this, true, left, top);
+    if (ctx.Tutorial && ctx.Tutorial->IsWaiting()) ctx.Tutorial->Notify(*this, FPluginName);
+}
+
+TEdSensorNode* TEdVisualNode::AddSensor(const std::string& pluginName, const std::string& sensorName, bool dedicated,
+                                        const std::string& update) {
+    TEdRawNode* content = GetContent();
+    if (!content) content = AddChild(ntContent);
+    auto* sensor = static_cast<TEdSensorNode*>(content->AddChild(ntSensor));
+    sensor->SetupNew(pluginName, sensorName, std::string(), dedicated, update);
+    if (Context().Selection) Context().Selection->Select(*sensor);
+    return sensor;
+}
+
+void TEdVisualNode::CollectResult() {
+    TEdContentNode* content = GetContent();
+    if (!content) return;
+    content->RefreshResult();
+    FResult = content->FResult;
+    if (FPanel) {
+        FPanel->SetResult(FResult);
+        FPanel->Paint();
+    }
+}
+
+void TEdVisualNode::ChildChanged(TEdRawNode* /*child*/) { CollectResult(); }
+
+void TEdVisualNode::ParametersChanged(TEdRawNode* /*child*/) {
+    if (FPanel) FPanel->ApplyConfig();
+}
+
+void TEdVisualNode::SetupSelf(pugi::xml_node element) {
+    detail::ReadAttribute(element, "NAME", FPluginName);
+    TEdFormNode* form = FindParentForm();
+    if (!form) throw EDocumentError(kNoParentForm);
+    const TDocumentContext& ctx = Context();
+    FVisualID.clear();
+    FClassID = GUID{};
+    if (ctx.VisPlugins && !ctx.VisPlugins->FindGUIDByName(FPluginName, FClassID)) FClassID = GUID{};
+    FForm = form;
+    if (form->FPanel) FPanel = form->FPanel->VisualPanels().Add(FClassID, *this, false, 0, 0);
+    LoadChildren(element);
+}
+
+void TEdVisualNode::DismantleSelf() {
+    TEdFormNode* form = FindParentForm();
+    if (!form) {
+        if (FForm || FPanel) {
+            Context().ShowError("Location: TEdVisualNode.DismantleSelf\r\nError: Unable to find parent form.");
+            return;
+        }
+        // Never set up: nothing of its own is live.
+        TEdRawNode::DismantleSelf();
+        return;
+    }
+    if (form->FPanel) form->FPanel->VisualPanels().Delete(*this);
+    FPanel = nullptr;
+    TEdRawNode::DismantleSelf();
+}
+
+void TEdVisualNode::WriteXML(TNmlWriter& w, bool placeholder) const {
+    w.Out += w.Indent;
+    w.Out += "<visual name=\"";
+    detail::AppendEscapedAttribute(w.Out, FPluginName);
+    w.Out += '"';
+    if (!FVisualID.empty()) {
+        w.Out += " VisualID=\"";
+        detail::AppendEscapedAttribute(w.Out, FVisualID);
+        w.Out += '"';
+    }
+    w.Out += '>';
+    w.Out += kCrLf;
+    WriteChildrenWithPlaceholder(w, placeholder);
+    w.Out += w.Indent;
+    w.Out += "</visual>";
+    w.Out += kCrLf;
+}
+
+}  // namespace nv
