@@ -191,6 +191,10 @@ private:
                     return false;
                 }
                 path.emplace_back(part);
+                if (path.size() > kMaxKeyDepth) {
+                    why_ = "keys nested too deeply";
+                    return false;
+                }
                 if (end == std::string_view::npos)
                     break;
                 start = end + 1;

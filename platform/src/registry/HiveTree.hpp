@@ -21,6 +21,9 @@ struct Value {
 
 using KeyPath = std::vector<std::string>;
 
+// Keys nest at most this deep (as on Windows); keeps recursion bounded.
+constexpr size_t kMaxKeyDepth = 512;
+
 struct Key {
     std::map<std::string, std::unique_ptr<Key>, NameLess> subKeys;
     std::vector<Value> values;  // change only through the members below

@@ -245,6 +245,8 @@ LONG openKey(HKEY parent, const char* subKey, HKEY* result, DWORD* disposition, 
             return ERROR_INVALID_PARAMETER;
         KeyPath full = t.path;
         full.insert(full.end(), rel.begin(), rel.end());
+        if (full.size() > kMaxKeyDepth)
+            return ERROR_INVALID_PARAMETER;
         KeyPath actual;
         if (create) {
             Key* existing = findKey(*t.key, rel);

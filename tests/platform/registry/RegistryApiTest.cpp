@@ -284,6 +284,10 @@ TEST_F(RegistryApi, InvalidKeyNamesAreRefused) {
     EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, std::string(256, 'k').c_str(), &k, nullptr), ERROR_INVALID_PARAMETER);
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, std::string(255, 'k').c_str(), &k, nullptr), ERROR_SUCCESS);
     RegCloseKey(k);
+    std::string deep;
+    for (int i = 0; i < 513; ++i)
+        deep += "d\\";
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, deep.c_str(), &k, nullptr), ERROR_INVALID_PARAMETER);
     // Doubled and trailing backslashes are ignored.
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "A\\\\B\\", &k, nullptr), ERROR_SUCCESS);
     RegCloseKey(k);

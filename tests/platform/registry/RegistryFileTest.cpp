@@ -75,6 +75,29 @@ TEST(RegistryFile, FolderIsCreatedWhenWriting) {
     NvRegistryReset();
 }
 
+TEST(RegistryFile, FailedWriteIsReportedAndChangesStayPending) {
+    nvtest::TempDir tmp;
+    writeFile(tmp.path() / "plain-file", "x");
+    setenv("NV_REGISTRY_DIR", (tmp.path() / "plain-file" / "registry").c_str(), 1);
+    NvRegistryReset();
+    HKEY k = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", &k, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(setString(k, "v", "kept"), ERROR_SUCCESS);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RegFlushKey(k), ERROR_CANTWRITE);
+    EXPECT_EQ(RegCloseKey(k), ERROR_CANTWRITE);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not be saved"), std::string::npos);
+    // Still readable here, and written once the folder can be made.
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", &k), ERROR_SUCCESS);
+    EXPECT_EQ(getString(k, "v"), "kept");
+    std::filesystem::remove(tmp.path() / "plain-file");
+    EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+    EXPECT_NE(readFile(tmp.path() / "plain-file" / "registry" / "HKEY_CURRENT_USER.reg").find("\"v\"=\"kept\""),
+              std::string::npos);
+    unsetenv("NV_REGISTRY_DIR");
+    NvRegistryReset();
+}
+
 TEST(RegistryFile, StringsAndNamesOfAnyBytesRoundTrip) {
     nvtest::TempRegistry reg;
     const std::string cases[] = {
@@ -195,6 +218,12 @@ TEST(RegistryFile, DamagedFileIsMovedAsideReportedOnceAndHiveStartsEmpty) {
         "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=something\n",
         "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"\n",
         std::string("REGEDIT4\n[HKEY_CURRENT_USER\\A\0B]\n", 33),
+        [] {
+            std::string deep = "REGEDIT4\n[HKEY_CURRENT_USER";
+            for (int i = 0; i < 513; ++i)
+                deep += "\\k";
+            return deep + "]\n";
+        }(),
     };
     for (const std::string& text : damaged) {
         SCOPED_TRACE(text);
