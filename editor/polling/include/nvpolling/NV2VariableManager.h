@@ -1,0 +1,244 @@
+// The variable manager: keeps every sensor of the open layout polled from its
+// general plug-in, every N seconds or on a calendar schedule, stores the
+// latest result and tells the handlers registered on the item.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nv2/NV2PlugInTypes.h>
+#include <nvplatform/com.h>
+
+#include "Clock.h"
+#include "Schedule.h"
+#include "Timer.h"
+
+namespace nv {
+
+class TGenPlugIn;
+class TGenPlugInList;
+class TVarItem;
+class TVarMgr;
+
+using TVarItemHandler = std::function<void(TVarItem& item)>;
+
+// The handlers of an item, called in order of addition.
+class TOnEventList {
+public:
+    struct TEvent {
+        TVarItemHandler Handler;
+        const void* Object = nullptr;  // who registered it
+    };
+    void Add(TVarItemHandler handler, const void* object = nullptr);
+    int Count() const { return static_cast<int>(FEvents.size()); }
+    // EOutOfBounds "TOnEventList.GetEvent index is out of bounds".
+    const TEvent& Get(int index) const;
+    // Calls every handler with `item`, skipping entries without one. Handlers
+    // added meanwhile wait for the next trigger.
+    void Trigger(TVarItem& item) const;
+
+private:
+    std::vector<TEvent> FEvents;
+};
+
+// How an item reaches its plug-in: by class identifier through the general
+// list, looked up again whenever the list has changed, so a plug-in that was
+// unloaded is never called.
+class TPlugInRef {
+public:
+    TPlugInRef(const TGenPlugInList* list, const GUID& guid) : FList(list), FGuid(guid) {}
+    TGenPlugIn* Get();
+    const GUID& Guid() const { return FGuid; }
+
+private:
+    const TGenPlugInList* FList;
+    GUID FGuid;
+    TGenPlugIn* FCached = nullptr;
+    uint64_t FGeneration = ~uint64_t(0);
+};
+
+enum class TVarItemKind : uint8_t { Base, Interval, Schedule };
+
+class TVarItem {
+public:
+    virtual ~TVarItem() = default;
+    TVarItem(const TVarItem&) = delete;
+    TVarItem& operator=(const TVarItem&) = delete;
+
+    // Seconds between polls; nothing in the base and for schedule items.
+    virtual void SetInterval(int32_t seconds);
+    // Polls now; nothing in the base.
+    virtual void Update();
+    // The schedule as text ("5 Secs", "Min30").
+    virtual std::string GetUpdateText() const;
+
+    TVarItemKind Kind() const { return FKind; }
+    // True while an update runs; an update arriving meanwhile is skipped.
+    bool Busy() const { return FBusy; }
+    // Time of the latest successful update, "dd mmmm yyyy @ hh:nn:ss,zzz";
+    // empty before the first.
+    std::string LastUpdate() const;
+    const TResult& Result() const { return FResult; }
+    const std::string& Name() const { return FName; }
+    int32_t Countdown() const { return FCountdown; }
+    int32_t SensorIndex() const { return FSensorIndex; }
+    void SetSensorIndex(int32_t index) { FSensorIndex = index; }
+    const std::string& Params() const { return FParams; }
+    void SetParams(const std::string& params) { FParams = params; }
+    // True until a poll fails; a disabled item is never polled again.
+    bool Enabled() const { return FEnabled; }
+    const std::string& ExportId() const { return FExportId; }
+    void SetExportId(const std::string& id) { FExportId = id; }
+    TVarMgr* Manager() const { return FManager; }
+    TOnEventList& OnResult() { return FOnResult; }
+    const TOnEventList& OnResult() const { return FOnResult; }
+    void AddResultHandler(TVarItemHandler handler, const void* object = nullptr) {
+        FOnResult.Add(std::move(handler), object);
+    }
+
+protected:
+    TVarItem(TVarMgr* manager, TVarItemKind kind, std::string name);
+    // Polls at `now`; the pass of the manager shares one reading of the clock.
+    virtual void UpdateAt(const TDateTime& now);
+    // The update both item kinds share: poll through the plug-in, store the
+    // result and time, call the handlers. A failing poll disables the item.
+    void PollPlugIn(TPlugInRef& plugin, const TDateTime& now);
+
+    // The fields a polling pass reads, kept together at the front.
+    TVarItemKind FKind;
+    bool FEnabled = true;
+    bool FBusy = false;
+    bool FDedicated = false;
+    int32_t FCountdown = 0;
+    int32_t FInterval = 0;
+
+private:
+    friend class TVarMgr;
+
+    TVarMgr* FManager;
+    TResult FResult{rkNumber, "Default Value", "", -1.0};
+    std::string FName;
+    int32_t FSensorIndex = 0;
+    std::string FParams;
+    std::string FExportId;
+    TDateTime FLastUpdateTime;
+    bool FHasUpdated = false;
+    TOnEventList FOnResult;
+};
+
+// An item polled every Interval seconds: by the manager's pass, or by a timer
+// of its own when Dedicated.
+class TGenItem final : public TVarItem {
+public:
+    TGenItem(TVarMgr* manager, std::string name, int32_t interval, bool dedicated, const GUID& plugin);
+    ~TGenItem() override;
+
+    void SetInterval(int32_t seconds) override;
+    std::string GetUpdateText() const override;
+
+    bool Dedicated() const { return FDedicated; }
+    int32_t Interval() const { return FInterval; }
+    // The item's own timer; only dedicated items have one.
+    ITimer* Timer() const { return FTimer.get(); }
+    // The plug-in as the general list holds it now; null when not loaded.
+    TGenPlugIn* Plugin() { return FPlugin.Get(); }
+    const GUID& PluginGUID() const { return FPlugin.Guid(); }
+
+protected:
+    void UpdateAt(const TDateTime& now) override { PollPlugIn(FPlugin, now); }
+
+private:
+    friend class TVarMgr;
+    TPlugInRef FPlugin;
+    std::unique_ptr<ITimer> FTimer;
+};
+
+// An item polled on a calendar schedule (see TSchedule).
+class TAdvTimedGenItem final : public TVarItem {
+public:
+    TAdvTimedGenItem(TVarMgr* manager, std::string name, const std::string& schedule, const GUID& plugin);
+
+    std::string GetUpdateText() const override { return FScheduleText; }
+    const std::string& Schedule() const { return FScheduleText; }
+    void SetSchedule(const std::string& schedule);
+    TGenPlugIn* Plugin() { return FPlugin.Get(); }
+    const GUID& PluginGUID() const { return FPlugin.Guid(); }
+
+protected:
+    void UpdateAt(const TDateTime& now) override { PollPlugIn(FPlugin, now); }
+
+private:
+    friend class TVarMgr;
+    TPlugInRef FPlugin;
+    std::string FScheduleText;
+    TSchedule FSchedule;
+};
+
+class TVarMgr {
+public:
+    static constexpr uint32_t PassInterval = 1000;
+
+    // `plugins` is where items find their plug-ins (may be null: nothing is
+    // polled); it must outlive the manager. The pass timer runs unless
+    // startStopped.
+    TVarMgr(ITimerFactory& timers, IClock& clock, const TGenPlugInList* plugins, bool startStopped = false);
+    ~TVarMgr();
+    TVarMgr(const TVarMgr&) = delete;
+    TVarMgr& operator=(const TVarMgr&) = delete;
+
+    // A new item at the end: an interval item when updateText is a whole
+    // number of seconds, else a schedule item.
+    TVarItem* AddItem(const std::string& name, const std::string& updateText, const std::string& exportId,
+                      bool dedicated, const std::string& params, int32_t sensorIndex, const GUID& plugin);
+    TVarItem* AddItem(const std::string& name, const std::string& updateText, const std::string& exportId,
+                      bool dedicated, const std::string& params, int32_t sensorIndex, const TGenPlugIn* plugin);
+    // Removes the first item named exactly `name`; unknown names do nothing.
+    // An item removed while it updates is released when its update ends.
+    void RemoveItem(const std::string& name);
+    int IndexOf(const std::string& name) const;
+    TVarItem* Find(const std::string& name) const;
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // EOutOfBounds for an index outside the list.
+    TVarItem& Items(int index) const;
+
+    bool IsRunning() const;
+    // Enable / disable the pass timer and the timers of dedicated items.
+    void StartAll();
+    void StopAll();
+    // One polling pass: counts down every interval item (polling those that
+    // come due) and polls every schedule item due now. A handler that raises
+    // does not stop the pass; its error is raised when the pass ends.
+    void PollAll();
+
+    IClock& Clock() const { return FClock; }
+    ITimerFactory& Timers() const { return FTimers; }
+    const TGenPlugInList* PlugIns() const { return FPlugIns; }
+
+private:
+    friend class TVarItem;
+    // Keeps removed items alive while an update or pass runs.
+    class TUpdateScope {
+    public:
+        explicit TUpdateScope(TVarMgr* manager) : FManager(manager) { ++FManager->FUpdateDepth; }
+        ~TUpdateScope();
+        TUpdateScope(const TUpdateScope&) = delete;
+        TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+    private:
+        TVarMgr* FManager;
+    };
+
+    ITimerFactory& FTimers;
+    IClock& FClock;
+    const TGenPlugInList* FPlugIns;
+    std::unique_ptr<ITimer> FPassTimer;
+    std::vector<std::unique_ptr<TVarItem>> FItems;
+    std::vector<std::unique_ptr<TVarItem>> FRetired;
+    int FUpdateDepth = 0;
+    ptrdiff_t FPassIndex = -1;
+};
+
+}  // namespace nv

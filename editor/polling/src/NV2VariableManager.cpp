@@ -1,0 +1,261 @@
+#include "nvpolling/NV2VariableManager.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <optional>
+
+#include <nvplugins/NV2GenPlugTypes.h>
+
+namespace nv {
+
+namespace {
+
+// A whole number of seconds in an update text ("5", "-1", "+3"); nothing
+// for a schedule text.
+std::optional<int64_t> WholeNumber(const std::string& text) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == text.size() || text.size() - i > 10) return std::nullopt;
+    int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    return negative ? -value : value;
+}
+
+// Period of a dedicated item's timer: an interval below one second polls
+// every second, as for items of the pass.
+uint32_t DedicatedPeriod(int32_t seconds) { return static_cast<uint32_t>(std::max(seconds, 1)) * 1000u; }
+
+}  // namespace
+
+// ---- TOnEventList -----------------------------------------------------------
+
+void TOnEventList::Add(TVarItemHandler handler, const void* object) {
+    FEvents.push_back(TEvent{std::move(handler), object});
+}
+
+const TOnEventList::TEvent& TOnEventList::Get(int index) const {
+    if (index < 0 || index >= Count()) throw EOutOfBounds("TOnEventList.GetEvent index is out of bounds");
+    return FEvents[static_cast<size_t>(index)];
+}
+
+void TOnEventList::Trigger(TVarItem& item) const {
+    const size_t count = FEvents.size();
+    for (size_t i = 0; i < count && i < FEvents.size(); ++i) {
+        // A copy: the handler may add to this list while it runs.
+        TVarItemHandler handler = FEvents[i].Handler;
+        if (handler) handler(item);
+    }
+}
+
+// ---- TPlugInRef -------------------------------------------------------------
+
+TGenPlugIn* TPlugInRef::Get() {
+    if (!FList) return nullptr;
+    if (FGeneration != FList->Generation()) {
+        FCached = FList->FindByGUID(FGuid);
+        FGeneration = FList->Generation();
+    }
+    return FCached;
+}
+
+// ---- TVarItem ---------------------------------------------------------------
+
+TVarItem::TVarItem(TVarMgr* manager, TVarItemKind kind, std::string name)
+    : FKind(kind), FManager(manager), FName(std::move(name)) {}
+
+void TVarItem::SetInterval(int32_t) {}
+
+void TVarItem::Update() { UpdateAt(FManager->Clock().Now()); }
+
+void TVarItem::UpdateAt(const TDateTime&) {}
+
+std::string TVarItem::GetUpdateText() const { return "You need to typecast the TVarItem"; }
+
+std::string TVarItem::LastUpdate() const { return FHasUpdated ? FormatUpdateTime(FLastUpdateTime) : std::string(); }
+
+void TVarItem::PollPlugIn(TPlugInRef& plugin, const TDateTime& now) {
+    if (FBusy || !FEnabled) return;
+    // Declared first so it ends last: it may release this item when a
+    // handler removed it.
+    TVarMgr::TUpdateScope scope(FManager);
+    FBusy = true;
+    bool polled = false;
+    try {
+        if (TGenPlugIn* p = plugin.Get()) {
+            p->Poll(FSensorIndex, FParams);
+            FResult = p->LastResult();
+            polled = true;
+        }
+    } catch (...) {
+        // Any failure of the poll, including a plug-in that is not loaded,
+        // disables the item; the plug-in's error text is dropped.
+    }
+    if (!polled) {
+        FEnabled = false;
+        FResult.Kind = rkNumber;
+        FResult.NumValue = -1;
+        FBusy = false;
+        return;
+    }
+    FLastUpdateTime = now;
+    FHasUpdated = true;
+    try {
+        FOnResult.Trigger(*this);
+    } catch (...) {
+        FBusy = false;
+        throw;
+    }
+    FBusy = false;
+}
+
+// ---- TGenItem ---------------------------------------------------------------
+
+TGenItem::TGenItem(TVarMgr* manager, std::string name, int32_t interval, bool dedicated, const GUID& plugin)
+    : TVarItem(manager, TVarItemKind::Interval, std::move(name)), FPlugin(manager->PlugIns(), plugin) {
+    FInterval = interval;
+    FDedicated = dedicated;
+    if (dedicated)
+        FTimer = manager->Timers().CreateTimer(DedicatedPeriod(interval), manager->IsRunning(), [this] { Update(); });
+}
+
+TGenItem::~TGenItem() = default;
+
+void TGenItem::SetInterval(int32_t seconds) {
+    if (seconds == FInterval) return;
+    FInterval = seconds;
+    if (FDedicated && FTimer) FTimer->SetInterval(DedicatedPeriod(seconds));
+}
+
+std::string TGenItem::GetUpdateText() const {
+    int64_t seconds = FDedicated && FTimer ? FTimer->Interval() / 1000 : FInterval;
+    return std::to_string(seconds) + " Sec" + (seconds > 1 ? "s" : "");
+}
+
+// ---- TAdvTimedGenItem -------------------------------------------------------
+
+TAdvTimedGenItem::TAdvTimedGenItem(TVarMgr* manager, std::string name, const std::string& schedule,
+                                   const GUID& plugin)
+    : TVarItem(manager, TVarItemKind::Schedule, std::move(name)), FPlugin(manager->PlugIns(), plugin) {
+    SetSchedule(schedule);
+}
+
+void TAdvTimedGenItem::SetSchedule(const std::string& schedule) {
+    FScheduleText = schedule;
+    FSchedule = TSchedule::Parse(schedule);
+}
+
+// ---- TVarMgr ----------------------------------------------------------------
+
+TVarMgr::TUpdateScope::~TUpdateScope() {
+    if (--FManager->FUpdateDepth == 0) FManager->FRetired.clear();
+}
+
+TVarMgr::TVarMgr(ITimerFactory& timers, IClock& clock, const TGenPlugInList* plugins, bool startStopped)
+    : FTimers(timers), FClock(clock), FPlugIns(plugins) {
+    FPassTimer = timers.CreateTimer(PassInterval, !startStopped, [this] { PollAll(); });
+}
+
+TVarMgr::~TVarMgr() {
+    FPassTimer.reset();
+    FItems.clear();
+    FRetired.clear();
+}
+
+TVarItem* TVarMgr::AddItem(const std::string& name, const std::string& updateText, const std::string& exportId,
+                           bool dedicated, const std::string& params, int32_t sensorIndex, const GUID& plugin) {
+    std::unique_ptr<TVarItem> item;
+    if (auto seconds = WholeNumber(updateText))
+        item = std::make_unique<TGenItem>(this, name, static_cast<int32_t>(std::max<int64_t>(*seconds, 0)), dedicated,
+                                          plugin);
+    else
+        item = std::make_unique<TAdvTimedGenItem>(this, name, updateText, plugin);
+    item->FExportId = exportId;
+    item->FParams = params;
+    item->FSensorIndex = sensorIndex;
+    FItems.push_back(std::move(item));
+    return FItems.back().get();
+}
+
+TVarItem* TVarMgr::AddItem(const std::string& name, const std::string& updateText, const std::string& exportId,
+                           bool dedicated, const std::string& params, int32_t sensorIndex, const TGenPlugIn* plugin) {
+    return AddItem(name, updateText, exportId, dedicated, params, sensorIndex, plugin ? plugin->Guid() : GUID{});
+}
+
+void TVarMgr::RemoveItem(const std::string& name) {
+    int index = IndexOf(name);
+    if (index < 0) return;
+    std::unique_ptr<TVarItem> item = std::move(FItems[static_cast<size_t>(index)]);
+    FItems.erase(FItems.begin() + index);
+    if (FPassIndex >= index) --FPassIndex;  // the pass goes on with the item that moved up
+    if (item->FKind == TVarItemKind::Interval) {
+        auto* gen = static_cast<TGenItem*>(item.get());
+        if (gen->FTimer) gen->FTimer->SetEnabled(false);
+    }
+    if (FUpdateDepth > 0)
+        FRetired.push_back(std::move(item));
+}
+
+int TVarMgr::IndexOf(const std::string& name) const {
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i]->FName == name) return static_cast<int>(i);
+    return -1;
+}
+
+TVarItem* TVarMgr::Find(const std::string& name) const {
+    int index = IndexOf(name);
+    return index < 0 ? nullptr : FItems[static_cast<size_t>(index)].get();
+}
+
+TVarItem& TVarMgr::Items(int index) const {
+    if (index < 0 || index >= Count()) throw EOutOfBounds("TVarMgr.Items index is out of bounds");
+    return *FItems[static_cast<size_t>(index)];
+}
+
+bool TVarMgr::IsRunning() const { return FPassTimer && FPassTimer->Enabled(); }
+
+void TVarMgr::StartAll() {
+    FPassTimer->SetEnabled(true);
+    for (auto& item : FItems)
+        if (item->FKind == TVarItemKind::Interval)
+            if (auto* timer = static_cast<TGenItem*>(item.get())->FTimer.get()) timer->SetEnabled(true);
+}
+
+void TVarMgr::StopAll() {
+    FPassTimer->SetEnabled(false);
+    for (auto& item : FItems)
+        if (item->FKind == TVarItemKind::Interval)
+            if (auto* timer = static_cast<TGenItem*>(item.get())->FTimer.get()) timer->SetEnabled(false);
+}
+
+void TVarMgr::PollAll() {
+    const TDateTime now = FClock.Now();
+    TUpdateScope scope(this);
+    std::exception_ptr firstError;
+    for (FPassIndex = 0; FPassIndex < static_cast<ptrdiff_t>(FItems.size()); ++FPassIndex) {
+        TVarItem* item = FItems[static_cast<size_t>(FPassIndex)].get();
+        try {
+            if (item->FKind == TVarItemKind::Interval) {
+                if (item->FDedicated) continue;
+                if (--item->FCountdown < 0) {
+                    item->FCountdown = item->FInterval - 1;
+                    if (item->FEnabled) static_cast<TGenItem*>(item)->UpdateAt(now);
+                }
+            } else if (item->FKind == TVarItemKind::Schedule) {
+                auto* timed = static_cast<TAdvTimedGenItem*>(item);
+                if (timed->FSchedule.IsDue(now)) timed->UpdateAt(now);
+            }
+        } catch (...) {
+            if (!firstError) firstError = std::current_exception();
+        }
+    }
+    FPassIndex = -1;
+    if (firstError) std::rethrow_exception(firstError);
+}
+
+}  // namespace nv
