@@ -142,11 +142,26 @@ bool describeClass(const CLSID& clsid, Description& d, std::string& error) {
     return describeObject(object, d, error);
 }
 
+// Whether another installed plug-in is served by the library at path.
+bool libraryServesAnotherPlugin(const std::string& path, const std::string& clsid) {
+    const std::string wanted = canonicalPath(path);
+    for (const PluginEntry& e : readPluginList()) {
+        if (sameText(e.clsid, clsid)) continue;
+        std::string other = serverPathOf(e.clsid);
+        if (!other.empty() && canonicalPath(other) == wanted) return true;
+    }
+    return false;
+}
+
 // Takes the class registration of a removed plug-in out of HKCR: through the
-// library's own DllUnregisterServer when it still loads, else by hand.
+// library's own DllUnregisterServer when it still loads and serves no other
+// installed plug-in, else only this class's entries by hand.
 void unregisterClass(const std::string& clsid) {
     const std::string path = serverPathOf(clsid);
-    if (!path.empty()) {
+    if (!path.empty() && libraryServesAnotherPlugin(path, clsid)) {
+        std::printf("%s: %s also serves other installed plug-ins; removing only the entries of %s\n", kTool,
+                    path.c_str(), clsid.c_str());
+    } else if (!path.empty()) {
         ServerLibrary library;
         HRESULT hr = S_OK;
         if (library.load(path) && library.callExport("DllUnregisterServer", &hr) && SUCCEEDED(hr)) {
