@@ -8,7 +8,7 @@
 namespace nv {
 namespace {
 
-using FieldRef = std::variant<bool*, int32_t*, uint8_t*, std::string*>;
+using FieldRef = std::variant<bool*, int32_t*, uint32_t*, uint8_t*, std::string*>;
 
 struct OptionEntry {
     const char* Name;
@@ -78,6 +78,9 @@ void ReadEntry(const RegistryKey& key, const OptionEntry& entry) {
         void operator()(int32_t* field) const {
             if (auto v = key.readDword(name)) *field = int32_t(*v);
         }
+        void operator()(uint32_t* field) const {
+            if (auto v = key.readDword(name)) *field = *v;
+        }
         void operator()(uint8_t* field) const {
             // The recent list holds at most ten entries.
             if (auto v = key.readDword(name); v && *v <= 10) *field = uint8_t(*v);
@@ -95,6 +98,7 @@ bool WriteEntry(RegistryKey& key, const OptionEntry& entry) {
         const char* name;
         bool operator()(bool* field) const { return key.writeDword(name, *field ? 1u : 0u); }
         bool operator()(int32_t* field) const { return key.writeDword(name, uint32_t(*field)); }
+        bool operator()(uint32_t* field) const { return key.writeDword(name, *field); }
         bool operator()(uint8_t* field) const { return key.writeDword(name, *field); }
         bool operator()(std::string* field) const { return key.writeString(name, *field); }
     };

@@ -11,7 +11,8 @@ namespace nv {
 
 // A platform colour: low byte red, then green, then blue (0x00BBGGRR). System
 // colours have the top byte 0xFF and the low byte the system colour index.
-using TColor = int32_t;
+// (The document model declares the same alias.)
+using TColor = uint32_t;
 
 constexpr TColor MakeSystemColor(int index) { return TColor(0xFF000000u | uint32_t(index)); }
 constexpr TColor RGBColor(int r, int g, int b) { return TColor(uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16); }
