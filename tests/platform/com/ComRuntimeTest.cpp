@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <nv2/NV2AutoUpdateInterface.h>
 #include <nv2/NV2GenInterface.h>
@@ -190,6 +193,31 @@ TEST_F(ComRuntime, ReferenceCountsBalanceAndUnusedLibrariesUnload) {
     auto again = nv::createInstance<ITestPing>(CLSID_TestServer);
     ASSERT_TRUE(again);
     EXPECT_TRUE(isLoaded(kServerPath));
+}
+
+// Creations on several threads while another thread keeps freeing unused
+// libraries: a library must never be unloaded under a creation in progress.
+TEST_F(ComRuntime, CreationRacesWithUnloadingSafely) {
+    std::atomic<bool> done{false};
+    std::atomic<int> failures{0};
+    std::thread unloader([&] {
+        while (!done.load()) CoFreeUnusedLibraries();
+    });
+    std::vector<std::thread> creators;
+    for (int t = 0; t < 3; ++t)
+        creators.emplace_back([&] {
+            for (int i = 0; i < 40; ++i) {
+                auto ping = nv::createInstance<ITestPing>(CLSID_TestServer);
+                int32_t answer = 0, live = 0;
+                if (!ping || FAILED(ping->Ping(&answer, &live)) || answer != 42) ++failures;
+            }
+        });
+    for (auto& c : creators) c.join();
+    done = true;
+    unloader.join();
+    EXPECT_EQ(failures.load(), 0);
+    CoFreeUnusedLibraries();
+    EXPECT_FALSE(isLoaded(kServerPath));
 }
 
 }  // namespace
