@@ -1,0 +1,26 @@
+// `TEventMgrDlg`, the "Event Manager": a small modal editor of mouse-event
+// bindings.
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace nvui {
+
+class TEventMgrDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TEventMgrDlg(QWidget* parent = nullptr);
+
+    QComboBox* cbEventType = nullptr;
+    QComboBox* cbModKeys = nullptr;
+    QLineEdit* edCommand = nullptr;
+    QPushButton* btnAddEvent = nullptr;
+    QTreeWidget* lvEvents = nullptr;
+};
+
+}  // namespace nvui

@@ -1,0 +1,31 @@
+// `TfsToolbar`, the "Fullscreen Menu": a small stay-on-top tool bar with the
+// main window's commands and a one-panel status bar for hints in full-screen
+// mode.
+#pragma once
+
+#include "nvui/ToolWindow.h"
+
+class QAction;
+class QLabel;
+class QStatusBar;
+class QToolBar;
+
+namespace nvui {
+
+class TveMain;
+
+class TfsToolbar : public TToolWindow {
+    Q_OBJECT
+public:
+    explicit TfsToolbar(TveMain& main, QWidget* parent = nullptr);
+
+    QToolBar* ToolBar1 = nullptr;
+    QAction* CreateAForm1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusPanel0 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+}  // namespace nvui

@@ -1,0 +1,23 @@
+#include "nvui/Application.h"
+
+#include "nvui/ExceptionReport.h"
+
+namespace nvui {
+
+TveApplication::TveApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("VorlettEd"));
+    setApplicationDisplayName(QStringLiteral("VorlettEd"));
+    // Closing the main window is turned into Exit, which ends the program itself.
+    setQuitOnLastWindowClosed(false);
+}
+
+bool TveApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportException(std::current_exception());
+        return false;
+    }
+}
+
+}  // namespace nvui

@@ -1,0 +1,63 @@
+#include "nvui/EditorWindows.h"
+
+#include "nvui/AboutDlg.h"
+#include "nvui/AddSensorDlg.h"
+#include "nvui/AddTempDlg.h"
+#include "nvui/EventMgrDlg.h"
+#include "nvui/FsToolbar.h"
+#include "nvui/HintWin.h"
+#include "nvui/Inspector.h"
+#include "nvui/MainWindow.h"
+#include "nvui/NV2MainForm.h"
+#include "nvui/ParameterDetailsWin.h"
+#include "nvui/PluginPalette.h"
+#include "nvui/PrefDlg.h"
+#include "nvui/SnipWin.h"
+#include "nvui/SplashScreen.h"
+#include "nvui/TempDlg.h"
+#include "nvui/VariableWin.h"
+
+namespace nvui {
+
+TEditorWindows::TEditorWindows(const TCommandLine& commandLine) {
+    veMain_ = std::make_unique<TveMain>(commandLine);
+    vePlugin_ = std::make_unique<TvePlugin>();
+    veInspector_ = std::make_unique<TveInspector>();
+    SnipWin_ = std::make_unique<TSnipWin>();
+    About_ = std::make_unique<TAbout>();
+    VariableWin_ = std::make_unique<TVariableWin>();
+    AddSensorDlg_ = std::make_unique<TAddSensorDlg>();
+    ParameterDetailsWindow_ = std::make_unique<TParameterDetailsWindow>();
+    SplashScreen_ = std::make_unique<TSplashScreen>();
+    HintWin_ = std::make_unique<THintWin>();
+    EventMgrDlg_ = std::make_unique<TEventMgrDlg>();
+    fsToolbar_ = std::make_unique<TfsToolbar>(*veMain_);
+    PrefDlg_ = std::make_unique<TPrefDlg>();
+    NV2MainForm_ = std::make_unique<TNV2MainForm>();
+    TempDlg_ = std::make_unique<TTempDlg>();
+    AddTempDlg_ = std::make_unique<TAddTempDlg>();
+
+    forms_ = {veMain_.get(),        vePlugin_.get(),     veInspector_.get(),
+              SnipWin_.get(),       About_.get(),        VariableWin_.get(),
+              AddSensorDlg_.get(),  ParameterDetailsWindow_.get(),
+              SplashScreen_.get(),  HintWin_.get(),      EventMgrDlg_.get(),
+              fsToolbar_.get(),     PrefDlg_.get(),      NV2MainForm_.get(),
+              TempDlg_.get(),       AddTempDlg_.get()};
+    veMain_->SetApplicationWindows(this);
+}
+
+TEditorWindows::~TEditorWindows() {
+    // The main window must not reach the other windows while they go.
+    if (veMain_) veMain_->SetApplicationWindows(nullptr);
+}
+
+void TEditorWindows::Show() { veMain_->show(); }
+
+QWidget* TEditorWindows::FindForm(const QString& name) const {
+    for (QWidget* form : forms_) {
+        if (form->objectName().compare(name, Qt::CaseInsensitive) == 0) return form;
+    }
+    return nullptr;
+}
+
+}  // namespace nvui

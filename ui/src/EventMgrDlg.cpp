@@ -1,0 +1,45 @@
+#include "nvui/EventMgrDlg.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace nvui {
+
+TEventMgrDlg::TEventMgrDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("EventMgrDlg"));
+    setWindowTitle(QStringLiteral("Event Manager"));
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral(" Add Event "), this);
+    auto* form = new QFormLayout(group);
+    cbEventType = new QComboBox(group);
+    cbEventType->setObjectName(QStringLiteral("cbEventType"));
+    cbModKeys = new QComboBox(group);
+    cbModKeys->setObjectName(QStringLiteral("cbModKeys"));
+    edCommand = new QLineEdit(group);
+    edCommand->setObjectName(QStringLiteral("edCommand"));
+    btnAddEvent = new QPushButton(QStringLiteral("&Add event"), group);
+    btnAddEvent->setObjectName(QStringLiteral("btnAddEvent"));
+    form->addRow(QStringLiteral("Eventtype"), cbEventType);
+    form->addRow(QStringLiteral("Modifier keys"), cbModKeys);
+    form->addRow(QStringLiteral("Command to execute"), edCommand);
+    form->addRow(btnAddEvent);
+    layout->addWidget(group);
+
+    lvEvents = new QTreeWidget(this);
+    lvEvents->setObjectName(QStringLiteral("lvEvents"));
+    lvEvents->setRootIsDecorated(false);
+    lvEvents->setHeaderLabels({QStringLiteral("Event Type"), QStringLiteral("Mod Keys"), QStringLiteral("Command")});
+    lvEvents->setColumnWidth(0, 125);
+    lvEvents->setColumnWidth(1, 125);
+    lvEvents->setColumnWidth(2, 300);
+    layout->addWidget(lvEvents, 1);
+}
+
+}  // namespace nvui

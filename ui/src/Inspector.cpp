@@ -1,0 +1,99 @@
+#include "nvui/Inspector.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace nvui {
+namespace {
+
+QToolButton* addToolButton(QToolBar* bar, const QString& name, const QString& text) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setText(text);
+    bar->addWidget(button);
+    return button;
+}
+
+}  // namespace
+
+TveInspector::TveInspector(QWidget* parent)
+    : TToolWindow(QStringLiteral("veInspector"), QStringLiteral("Object Inspector"), parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolButton1 = addToolButton(ToolBar1, QStringLiteral("ToolButton1"), QStringLiteral("Up"));
+    ToolButton3 = addToolButton(ToolBar1, QStringLiteral("ToolButton3"), QStringLiteral("Add"));
+    adddropdownmenu = new QMenu(ToolButton3);
+    adddropdownmenu->setObjectName(QStringLiteral("adddropdownmenu"));
+    ToolButton3->setMenu(adddropdownmenu);
+    ToolButton3->setPopupMode(QToolButton::MenuButtonPopup);
+    ToolButton4 = addToolButton(ToolBar1, QStringLiteral("ToolButton4"), QStringLiteral("Delete"));
+    ToolBar1->addSeparator();
+    ToolButton6 = addToolButton(ToolBar1, QStringLiteral("ToolButton6"), QStringLiteral("Move Up"));
+    ToolButton7 = addToolButton(ToolBar1, QStringLiteral("ToolButton7"), QStringLiteral("Move Down"));
+    ToolButton6->setEnabled(false);
+    ToolButton7->setEnabled(false);
+    layout->addWidget(ToolBar1);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* tabProps = new QWidget(PageControl1);
+    tabProps->setObjectName(QStringLiteral("tabProps"));
+    auto* propsLayout = new QVBoxLayout(tabProps);
+    propsLayout->setContentsMargins(0, 0, 0, 0);
+    listProps = new QTableWidget(1, 2, tabProps);
+    listProps->setObjectName(QStringLiteral("listProps"));
+    listProps->horizontalHeader()->hide();
+    listProps->verticalHeader()->hide();
+    listProps->setColumnWidth(0, 90);
+    listProps->setColumnWidth(1, 86);
+    listProps->verticalHeader()->setDefaultSectionSize(18);
+    listProps->setItem(0, 0, new QTableWidgetItem(QStringLiteral("-")));
+    listProps->setItem(0, 1, new QTableWidgetItem(QStringLiteral("-")));
+    listProps->setEnabled(false);
+    ToolBar1->setEnabled(false);
+    propsLayout->addWidget(listProps);
+    PageControl1->addTab(tabProps, QStringLiteral("Properties"));
+
+    auto* tabContent = new QWidget(PageControl1);
+    tabContent->setObjectName(QStringLiteral("tabContent"));
+    auto* contentLayout = new QVBoxLayout(tabContent);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLV = new QTreeWidget(tabContent);
+    contentLV->setObjectName(QStringLiteral("contentLV"));
+    contentLV->setColumnCount(1);
+    contentLV->setHeaderLabels({QStringLiteral("Item Name")});
+    contentLV->setHeaderHidden(true);
+    contentLV->setRootIsDecorated(false);
+    contentLV->setSelectionBehavior(QAbstractItemView::SelectRows);
+    contentLV->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    contentLV->setContextMenuPolicy(Qt::CustomContextMenu);
+    contentLayout->addWidget(contentLV);
+    PageControl1->addTab(tabContent, QStringLiteral("Content"));
+    PageControl1->setCurrentIndex(0);
+    layout->addWidget(PageControl1);
+
+    ContentPopup = new QMenu(this);
+    ContentPopup->setObjectName(QStringLiteral("ContentPopup"));
+    ReplaceWith1 = ContentPopup->addMenu(QStringLiteral("Replace With"));
+    ReplaceWith1->setObjectName(QStringLiteral("ReplaceWith1"));
+    ContentPopup->addSeparator();
+    AddToTemplate1 = ContentPopup->addAction(QStringLiteral("Add To Template ..."));
+    AddToTemplate1->setObjectName(QStringLiteral("AddToTemplate1"));
+    ContentPopup->addSeparator();
+    Delete1 = ContentPopup->addAction(QStringLiteral("Delete"));
+    Delete1->setObjectName(QStringLiteral("Delete1"));
+
+    addAlphaTrackBar(layout);
+    resize(200, 400);
+}
+
+}  // namespace nvui
