@@ -41,12 +41,12 @@ inline double SystemThreadCount() {
     return slash == std::string::npos ? 0 : std::stod(entities.substr(slash + 1));
 }
 
-// Open handles: the allocated file handles of /proc/sys/fs/file-nr.
+// Open handles: the file handles in use by /proc/sys/fs/file-nr (allocated minus free).
 inline double SystemHandleCount() {
     std::ifstream fileNr("/proc/sys/fs/file-nr");
-    double allocated = 0;
-    fileNr >> allocated;
-    return allocated;
+    double allocated = 0, free = 0;
+    fileNr >> allocated >> free;
+    return allocated - free;
 }
 
 }  // namespace nvtest
