@@ -331,7 +331,7 @@ NV_API LONG RegSetValueExA(HKEY key, const char* name, DWORD type, const BYTE* d
         LONG rc = r.resolve(key, t);
         if (rc != ERROR_SUCCESS)
             return rc;
-        std::string bytes(reinterpret_cast<const char*>(data), data ? dataSize : 0);
+        std::string bytes = data ? std::string(reinterpret_cast<const char*>(data), dataSize) : std::string();
         if (type == REG_SZ) {
             // Text ends at its first zero; the terminator is not stored.
             size_t zero = bytes.find('\0');

@@ -61,8 +61,8 @@ TEST(RegistryFile, FlushAndRootWritesReachTheDisk) {
 }
 
 TEST(RegistryFile, FolderIsCreatedWhenWriting) {
-    nvtest::TempDir tmp;
-    const fs::path dir = tmp.path() / "a" / "b";
+    nvtest::TempRegistry reg;  // restores the setting afterwards
+    const fs::path dir = reg.dir() / "a" / "b";
     setenv("NV_REGISTRY_DIR", dir.c_str(), 1);
     NvRegistryReset();
     HKEY k = 0;
@@ -71,14 +71,13 @@ TEST(RegistryFile, FolderIsCreatedWhenWriting) {
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", &k, nullptr), ERROR_SUCCESS);
     ASSERT_EQ(RegCloseKey(k), ERROR_SUCCESS);
     EXPECT_TRUE(fs::exists(userHive(dir)));
-    unsetenv("NV_REGISTRY_DIR");
-    NvRegistryReset();
 }
 
 TEST(RegistryFile, FailedWriteIsReportedAndChangesStayPending) {
-    nvtest::TempDir tmp;
-    writeFile(tmp.path() / "plain-file", "x");
-    setenv("NV_REGISTRY_DIR", (tmp.path() / "plain-file" / "registry").c_str(), 1);
+    nvtest::TempRegistry reg;  // restores the setting afterwards
+    const fs::path blocker = reg.dir() / "plain-file";
+    writeFile(blocker, "x");
+    setenv("NV_REGISTRY_DIR", (blocker / "registry").c_str(), 1);
     NvRegistryReset();
     HKEY k = 0;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", &k, nullptr), ERROR_SUCCESS);
@@ -90,12 +89,9 @@ TEST(RegistryFile, FailedWriteIsReportedAndChangesStayPending) {
     // Still readable here, and written once the folder can be made.
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", &k), ERROR_SUCCESS);
     EXPECT_EQ(getString(k, "v"), "kept");
-    std::filesystem::remove(tmp.path() / "plain-file");
+    fs::remove(blocker);
     EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
-    EXPECT_NE(readFile(tmp.path() / "plain-file" / "registry" / "HKEY_CURRENT_USER.reg").find("\"v\"=\"kept\""),
-              std::string::npos);
-    unsetenv("NV_REGISTRY_DIR");
-    NvRegistryReset();
+    EXPECT_NE(readFile(blocker / "registry" / "HKEY_CURRENT_USER.reg").find("\"v\"=\"kept\""), std::string::npos);
 }
 
 TEST(RegistryFile, StringsAndNamesOfAnyBytesRoundTrip) {

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "RegistryTestUtil.h"
@@ -20,6 +22,7 @@ namespace {
 // exit code (fn returns 0 for success).
 template <typename F>
 pid_t spawn(F fn) {
+    std::fflush(nullptr);  // the child must not print our buffered output again
     pid_t pid = ::fork();
     if (pid == 0) {
         int rc = 99;
@@ -129,6 +132,23 @@ TEST(RegistryProcess, PendingChangesMergeOntoAnotherProcessesWrite) {
                   return ok ? 0 : 2;
               }),
               0);
+}
+
+TEST(RegistryProcess, PendingChangesAreWrittenAtNormalExit) {
+    nvtest::TempRegistry reg;
+    EXPECT_EQ(runChild([] {
+                  HKEY c = 0;
+                  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Unclosed", &c, nullptr) != ERROR_SUCCESS)
+                      return 1;
+                  setString(c, "v", "saved at exit");
+                  std::exit(0);  // the handle is never closed
+                  return 0;
+              }),
+              0);
+    HKEY k = 0;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Unclosed", &k), ERROR_SUCCESS);
+    EXPECT_EQ(getString(k, "v"), "saved at exit");
+    RegCloseKey(k);
 }
 
 TEST(RegistryProcess, ConcurrentWritersLoseNothing) {
