@@ -2,8 +2,15 @@
  * REGEDIT4 text files in $NV_REGISTRY_DIR (else $XDG_CONFIG_HOME/norvane/registry,
  * else ~/.config/norvane/registry). Win32-like names and semantics.
  *
+ * Text in the files is UTF-8; besides \\ and \" the files escape line breaks
+ * (\n, \r), tabs (\t) and any other control or non-UTF-8 byte (\xHH), so every
+ * value reads back exactly. A file that does not parse is renamed to
+ * "<file>.corrupt", reported once on standard error, and the hive starts empty.
+ *
  * Key and value names compare ignoring case and keep their first spelling.
- * Sub-key paths use backslashes; a leading backslash is ignored.
+ * Sub-key paths use backslashes; empty parts (a leading, trailing or doubled
+ * backslash) are ignored. A key name has 1 to 255 bytes and no control
+ * character, keys nest at most 512 deep; else ERROR_INVALID_PARAMETER.
  * Every function returns ERROR_SUCCESS (0) or a Win32 error code; none throws.
  * A change is on disk when the key handle it was made through is closed
  * (RegCloseKey) or RegFlushKey is called; changes made directly through the
