@@ -1,0 +1,278 @@
+// The variable manager over a manual clock and an in-process plug-in.
+#include <gtest/gtest.h>
+
+#include <nvplugins/NV2GenPlugTypes.h>
+#include <nvpolling/ManualTime.h>
+#include <nvpolling/NV2VariableManager.h>
+
+#include "FakeGenPlug.h"
+
+using namespace nv;
+using polltest::FakeGenPlug;
+using polltest::kFakeClsid;
+
+namespace {
+
+class VarMgr : public ::testing::Test {
+protected:
+    VarMgr() { fake = polltest::LoadFake(plugins); }
+    // Runs `seconds` polling passes (the pass timer fires once a second).
+    void Passes(int seconds) { time.Advance(1000LL * seconds); }
+    TVarItem* Add(const std::string& name, const std::string& update, bool dedicated = false,
+                  const GUID& plugin = kFakeClsid) {
+        return manager.AddItem(name, update, "", dedicated, "", 0, plugin);
+    }
+
+    TManualTime time{TDateTime{2026, 12, 11, 10, 0, 0, 0}};  // a Friday
+    TGenPlugInList plugins;
+    ComPtr<FakeGenPlug> fake;
+    TVarMgr manager{time, time, &plugins};
+};
+
+TEST_F(VarMgr, AnItemStartsWithTheDefaultResult) {
+    TVarItem* item = Add("SENSOR#1|Fake.Counter", "5");
+    EXPECT_EQ(item->Result().Kind, 0);
+    EXPECT_EQ(item->Result().Name, "Default Value");
+    EXPECT_EQ(item->Result().NumValue, -1);
+    EXPECT_TRUE(item->Enabled());
+    EXPECT_EQ(item->LastUpdate(), "");
+    EXPECT_EQ(item->Manager(), &manager);
+}
+
+TEST_F(VarMgr, IntervalItemsArePolledInTheFirstPassThenEveryIntervalPasses) {
+    struct Case {
+        const char* update;
+        int pollsIn11Passes;
+        const char* text;
+    };
+    for (const Case& c : {Case{"5", 3, "5 Secs"}, Case{"1", 11, "1 Sec"}, Case{"0", 11, "0 Sec"}, Case{"2", 6, "2 Secs"}}) {
+        TManualTime clock;
+        TGenPlugInList list;
+        auto counter = polltest::LoadFake(list);
+        TVarMgr mgr(clock, clock, &list);
+        TVarItem* item = mgr.AddItem("S", c.update, "", false, "", 0, kFakeClsid);
+        EXPECT_EQ(item->Kind(), TVarItemKind::Interval);
+        EXPECT_EQ(item->GetUpdateText(), c.text);
+        clock.Advance(1000);
+        EXPECT_EQ(counter->polls, 1) << c.update;
+        clock.Advance(10000);
+        EXPECT_EQ(counter->polls, c.pollsIn11Passes) << c.update;
+    }
+}
+
+TEST_F(VarMgr, UpdateStoresTheResultAndTimeAndCallsTheHandlers) {
+    TVarItem* item = manager.AddItem("S", "1", "cpu0", false, "Decimal=2", 0, kFakeClsid);
+    std::vector<std::string> calls;
+    item->AddResultHandler([&](TVarItem& i) { calls.push_back("first:" + std::to_string(int(i.Result().NumValue))); });
+    item->AddResultHandler(nullptr);  // an entry without a procedure is skipped
+    item->AddResultHandler([&](TVarItem& i) { calls.push_back("second:" + i.Name()); });
+    time.Advance(1234);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first:1", "second:S"}));
+    EXPECT_EQ(item->Result().Name, "Counter");
+    EXPECT_EQ(item->Result().NumValue, 1);
+    EXPECT_EQ(item->LastUpdate(), "11 December 2026 @ 10:00:01,000");
+    EXPECT_EQ(item->ExportId(), "cpu0");
+    EXPECT_EQ(fake->lastParams, "Decimal=2");
+
+    item->SetParams("Decimal=0");
+    item->Update();  // poll now, outside a pass
+    EXPECT_EQ(fake->lastParams, "Decimal=0");
+    EXPECT_EQ(item->LastUpdate(), "11 December 2026 @ 10:00:01,234");
+    EXPECT_EQ(item->OnResult().Count(), 3);
+    try {
+        item->OnResult().Get(3);
+        ADD_FAILURE() << "no error";
+    } catch (const EOutOfBounds& e) {
+        EXPECT_STREQ(e.what(), "TOnEventList.GetEvent index is out of bounds");
+    }
+}
+
+TEST_F(VarMgr, ScheduleItemsPollWhenDue) {
+    TVarItem* atThirty = Add("A", "Min30");
+    TVarItem* atZero = Add("B", "min");
+    TVarItem* never = Add("C", "MinXX");
+    EXPECT_EQ(atThirty->Kind(), TVarItemKind::Schedule);
+    EXPECT_EQ(atThirty->GetUpdateText(), "Min30");
+    int a = 0, b = 0, c = 0;
+    atThirty->AddResultHandler([&](TVarItem&) { ++a; });
+    atZero->AddResultHandler([&](TVarItem&) { ++b; });
+    never->AddResultHandler([&](TVarItem&) { ++c; });
+    Passes(120);  // 10:00:01 ... 10:02:00
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(c, 0);
+    EXPECT_TRUE(never->Enabled());
+
+    static_cast<TAdvTimedGenItem*>(atThirty)->SetSchedule("Friday10:05");
+    Passes(300);
+    EXPECT_EQ(a, 3);
+    static_cast<TAdvTimedGenItem*>(atThirty)->SetSchedule("Monday10:10");
+    Passes(300);
+    EXPECT_EQ(a, 3);
+}
+
+TEST_F(VarMgr, DedicatedItemsRunOnTheirOwnTimer) {
+    auto* item = static_cast<TGenItem*>(Add("D", "3", true));
+    ASSERT_NE(item->Timer(), nullptr);
+    EXPECT_EQ(item->GetUpdateText(), "3 Secs");
+    Passes(9);  // the pass timer ran nine times and skipped the item
+    EXPECT_EQ(fake->polls, 3);
+
+    item->SetInterval(5);
+    EXPECT_EQ(item->Timer()->Interval(), 5000u);
+    EXPECT_EQ(item->GetUpdateText(), "5 Secs");
+    Passes(10);
+    EXPECT_EQ(fake->polls, 5);
+
+    manager.StopAll();
+    EXPECT_FALSE(manager.IsRunning());
+    Passes(20);
+    EXPECT_EQ(fake->polls, 5);
+    manager.StartAll();
+    EXPECT_TRUE(manager.IsRunning());
+    Passes(5);
+    EXPECT_EQ(fake->polls, 6);
+
+    // Below one second a dedicated item polls every second.
+    auto* fast = static_cast<TGenItem*>(Add("F", "0", true));
+    EXPECT_EQ(fast->GetUpdateText(), "1 Sec");
+    EXPECT_EQ(fast->Interval(), 0);
+}
+
+TEST_F(VarMgr, AStoppedManagerPollsNothingUntilStarted) {
+    TVarMgr stopped(time, time, &plugins, true);
+    stopped.AddItem("S", "1", "", false, "", 0, kFakeClsid);
+    auto* dedicated = static_cast<TGenItem*>(stopped.AddItem("D", "1", "", true, "", 0, kFakeClsid));
+    EXPECT_FALSE(stopped.IsRunning());
+    EXPECT_FALSE(dedicated->Timer()->Enabled());
+    int before = fake->polls;
+    Passes(3);
+    EXPECT_EQ(fake->polls, before);
+    stopped.StartAll();
+    EXPECT_TRUE(dedicated->Timer()->Enabled());
+    Passes(1);
+    EXPECT_EQ(fake->polls - before, 2);
+}
+
+TEST_F(VarMgr, AFailingPollDisablesTheItemForGood) {
+    TVarItem* item = Add("S", "1");
+    int handled = 0;
+    item->AddResultHandler([&](TVarItem&) { ++handled; });
+    Passes(1);
+    fake->fail = true;
+    Passes(1);
+    EXPECT_FALSE(item->Enabled());
+    EXPECT_EQ(item->Result().Kind, 0);
+    EXPECT_EQ(item->Result().NumValue, -1);
+    EXPECT_FALSE(item->Busy());
+    EXPECT_EQ(handled, 1);
+
+    fake->fail = false;
+    Passes(5);
+    item->Update();
+    EXPECT_EQ(fake->polls, 2);
+    EXPECT_EQ(item->Result().NumValue, -1);
+}
+
+TEST_F(VarMgr, AnItemWithoutItsPlugInIsDisabledAfterItsFirstPass) {
+    GUID missing{0x0F0F0002, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 2}};
+    TVarItem* orphan = Add("O", "1", false, missing);
+    TVarItem* nothing = manager.AddItem("N", "Min01", "", false, "", 0, static_cast<const TGenPlugIn*>(nullptr));
+    Passes(1);
+    EXPECT_FALSE(orphan->Enabled());
+    EXPECT_FALSE(nothing->Enabled());
+    EXPECT_EQ(orphan->Result().NumValue, -1);
+}
+
+TEST_F(VarMgr, AnUnloadedPlugInIsNeverCalledAgain) {
+    TVarItem* item = Add("S", "1");
+    Passes(2);
+    EXPECT_EQ(fake->polls, 2);
+    plugins.UnloadAll();
+    EXPECT_EQ(fake->terminates, 1);
+    Passes(2);
+    EXPECT_EQ(fake->polls, 2);
+    EXPECT_FALSE(item->Enabled());
+
+    // A plug-in loaded again under the same class is found by a new item.
+    auto again = polltest::LoadFake(plugins);
+    TVarItem* fresh = Add("T", "1");
+    Passes(1);
+    EXPECT_TRUE(fresh->Enabled());
+    EXPECT_EQ(again->polls, 1);
+}
+
+TEST_F(VarMgr, AnUpdateArrivingDuringAnUpdateIsSkipped) {
+    TVarItem* item = Add("S", "1");
+    item->AddResultHandler([&](TVarItem& i) {
+        EXPECT_TRUE(i.Busy());
+        i.Update();
+    });
+    Passes(1);
+    EXPECT_EQ(fake->polls, 1);
+    EXPECT_FALSE(item->Busy());
+}
+
+TEST_F(VarMgr, HandlersCarryOverToARecreatedItem) {
+    TVarItem* old = Add("SENSOR#1|Fake.Counter", "1");
+    int calls = 0;
+    TVarItem* seen = nullptr;
+    old->AddResultHandler([&](TVarItem& i) {
+        ++calls;
+        seen = &i;
+    });
+    TOnEventList handlers = old->OnResult();
+    manager.RemoveItem("SENSOR#1|Fake.Counter");
+    TVarItem* created = Add("SENSOR#1|Fake.Counter", "Min00");
+    created->OnResult() = handlers;
+    created->Update();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen, created);
+}
+
+TEST_F(VarMgr, AHandlerMayRemoveItsOwnItemDuringAPass) {
+    TVarItem* a = Add("A", "1");
+    Add("B", "1");
+    Add("C", "1");
+    a->AddResultHandler([&](TVarItem& i) { manager.RemoveItem(i.Name()); });
+    Passes(1);
+    EXPECT_EQ(manager.Count(), 2);
+    EXPECT_EQ(fake->polls, 3);  // B and C were still polled in that pass
+    Passes(1);
+    EXPECT_EQ(fake->polls, 5);
+
+    // Removing from a dedicated timer's update, too.
+    auto* d = Add("D", "1", true);
+    d->AddResultHandler([&](TVarItem& i) { manager.RemoveItem(i.Name()); });
+    Passes(2);
+    EXPECT_EQ(manager.IndexOf("D"), -1);
+}
+
+TEST_F(VarMgr, AHandlerErrorDoesNotStopThePass) {
+    TVarItem* a = Add("A", "1");
+    TVarItem* b = Add("B", "1");
+    a->AddResultHandler([](TVarItem&) { throw std::runtime_error("handler failed"); });
+    int bCalls = 0;
+    b->AddResultHandler([&](TVarItem&) { ++bCalls; });
+    EXPECT_THROW(manager.PollAll(), std::runtime_error);
+    EXPECT_EQ(bCalls, 1);
+    EXPECT_FALSE(a->Busy());
+    EXPECT_TRUE(a->Enabled());
+}
+
+TEST_F(VarMgr, ItemsAreFoundByTheirExactName) {
+    Add("Alpha", "1");
+    Add("Beta", "Min00");
+    EXPECT_EQ(manager.IndexOf("Beta"), 1);
+    EXPECT_EQ(manager.IndexOf("beta"), -1);
+    EXPECT_EQ(manager.Find("alpha"), nullptr);
+    EXPECT_EQ(manager.Find("Alpha"), &manager.Items(0));
+    manager.RemoveItem("ALPHA");
+    EXPECT_EQ(manager.Count(), 2);
+    manager.RemoveItem("Alpha");
+    EXPECT_EQ(manager.Count(), 1);
+    EXPECT_EQ(manager.Items(0).Name(), "Beta");
+    EXPECT_THROW(manager.Items(1), EOutOfBounds);
+}
+
+}  // namespace
