@@ -1,0 +1,232 @@
+// Reading NML into nodes: vocabulary, values, kept and dropped items, failures.
+#include <gtest/gtest.h>
+
+#include <nvdoc/Reader.h>
+#include <nvdoc/Tree.h>
+
+#include "Fakes.h"
+
+using namespace nv;
+using namespace nvtest;
+
+namespace {
+
+// A compact picture of a subtree: kind names with the node's own data.
+std::string Dump(const TEdRawNode& n) {
+    std::string s = NodeTypeName(n.NodeType());
+    switch (n.NodeType()) {
+    case ntNML: s += "(" + static_cast<const TEdNMLNode&>(n).FVersion + ")"; break;
+    case ntForm: s += "(" + static_cast<const TEdFormNode&>(n).FFormName + ")"; break;
+    case ntVisual: s += "(" + static_cast<const TEdVisualNode&>(n).FPluginName + ")"; break;
+    case ntParameter: {
+        const auto& p = static_cast<const TEdParameterNode&>(n);
+        s += "(" + p.FName + "=" + p.FValue + ")";
+        break;
+    }
+    case ntText: s += "(" + static_cast<const TEdTextNode&>(n).FText + ")"; break;
+    case ntSensor: {
+        const auto& x = static_cast<const TEdSensorNode&>(n);
+        s += "(" + x.FPluginName + "|" + x.FSensorName + "|" + x.FUpdate + "|" + (x.FDedicated ? "yes" : "no") + "|" +
+             x.FID + ")";
+        break;
+    }
+    case ntComment: s += "(" + static_cast<const TEdCommentNode&>(n).FText + ")"; break;
+    case ntExecute: s += "(" + static_cast<const TEdExecuteNode&>(n).FCommand + ")"; break;
+    case ntEventHandler: s += "(" + static_cast<const TEdEventHandlerNode&>(n).FTrigger + ")"; break;
+    case ntAction: s += "(" + static_cast<const TEdActionNode&>(n).FModifier + ")"; break;
+    case ntDisplay:
+    case ntContent:
+    case ntEvents:
+    case ntUndefined: s += "<" + n.FName + ">"; break;
+    default: break;
+    }
+    if (n.ChildCount()) {
+        s += "[";
+        for (int i = 0; i < n.ChildCount(); ++i) s += (i ? " " : "") + Dump(*n.GetChild(i));
+        s += "]";
+    }
+    return s;
+}
+
+std::string DumpText(const std::string& xml) {
+    auto tree = ReadDocumentText(xml, TDocumentContext());
+    return Dump(*tree->Root());
+}
+
+}  // namespace
+
+TEST(Reader, TheSmallDocument) {
+    FakeServices s;
+    s.Desktop.G = {100, 0, 800, 600};
+    auto tree = ReadDocument(nvtest::fixturesDir() / "document" / "small-read.nml", s.Context());
+    EXPECT_EQ(Dump(*tree->Root()),
+              "Undefined<#document>[NML(1.4)[Display<display>[Form(Clock)[ParameterBlock[Parameter(left=20)] "
+              "Content<content>[Visual(Graph)[Content<content>[Text(CPU ) Sensor(CPU Info|Percent Usage|1|no|)]]]]]]]");
+    EXPECT_FALSE(tree->Modified());
+    ASSERT_EQ(s.Forms.Panels.size(), 1u);
+    EXPECT_EQ(s.Forms.Panels[0]->Left, 120);
+    ASSERT_EQ(s.Forms.Panels[0]->Visuals.Panels.size(), 1u);
+    EXPECT_EQ(s.Forms.Panels[0]->Visuals.Panels[0]->ClassId, MakeGuid(0xA1));
+    EXPECT_FALSE(s.Forms.Panels[0]->Visuals.Panels[0]->IsNew);
+    ASSERT_EQ(s.Vars.Items.size(), 1u);
+    EXPECT_EQ(s.Vars.Items[0]->Plugin, s.Gen.Plugins[0].get());
+}
+
+TEST(Reader, Vocabulary) {
+    struct {
+        const char* xml;
+        const char* tree;
+    } cases[] = {
+        // spelling of names
+        {"<Nml VERSION=\"2\"><Display/></Nml>", "NML(2)[Display<Display>]"},
+        {"<nml><DISPLAY><FORM Name=\"a\" name=\"b\"/></DISPLAY></nml>", "NML()[Display<DISPLAY>[Form(b)]]"},
+        // unknown elements are skipped with their subtree, but are parameters inside parameters
+        {"<nml><form><foo><form/></foo><parameters><foo>1</foo></parameters></form></nml>",
+         "NML()[Form()[ParameterBlock[Parameter(foo=1)]]]"},
+        // comments among parameters become parameters named #comment
+        {"<nml><form><parameters><!-- x --><left>5</left></parameters></form></nml>",
+         "NML()[Form()[ParameterBlock[Parameter(#comment=) Parameter(left=5)]]]"},
+        // text values
+        {"<nml><form><content><visual name=\"Graph\"><content><text></text><text> a </text>"
+         "<text>a<!--b-->c</text><text><![CDATA[x<y]]></text></content></visual></content></form></nml>",
+         "NML()[Form()[Content<content>[Visual(Graph)[Content<content>[Text() Text( a ) Text() Text(x<y)]]]]]"},
+        // linked parameters
+        {"<nml><form><parameters><left><sensor name=\"A.B\"/></left></parameters></form></nml>",
+         "NML()[Form()[ParameterBlock[Parameter(left=)[Sensor(A|B|1|no|)]]]]"},
+        {"<nml><form><parameters><left>\n<sensor name=\"A.B\"/>\n</left></parameters></form></nml>",
+         "NML()[Form()[ParameterBlock[Parameter(left=)[Sensor(A|B|1|no|)]]]]"},
+        {"<nml><form><parameters><left><!--c--></left><top><b/>x</top></parameters></form></nml>",
+         "NML()[Form()[ParameterBlock[Parameter(left=) Parameter(top=)]]]"},
+        // sensor names and attributes
+        {"<nml><sensor name=\"Disk.C:.Free\" UPDATE=\"Min00\" dedicated=\"yEs\" Id=\"d\"/></nml>",
+         "NML()[Sensor(Disk|C:|Min00|yes|d)]"},
+        {"<nml><sensor name=\"NoDot\" update=\"\" dedicated=\"1\"/></nml>", "NML()[Sensor(NoDot|||no|)]"},
+        // events
+        {"<nml><events><eventhandler trigger=\"OnMouseLeftDown\"><action modifier=\"Ctrl\">"
+         "<execute>run &amp; go</execute></action></eventhandler></events></nml>",
+         "NML()[Events<events>[EventHandler(OnMouseLeftDown)[Action(Ctrl)[Execute(run & go)]]]]"},
+        {"<nml><execute>\n<sensor name=\"A.B\"/>\n</execute><execute><sensor name=\"C.D\"/></execute></nml>",
+         "NML()[Execute()[Sensor(A|B|1|no|)] Execute()[Sensor(C|D|1|no|)]]"},
+        // two displays are both read
+        {"<nml><display/><!--between--><display/></nml>",
+         "NML()[Display<display> Comment(between) Display<display>]"},
+    };
+    for (const auto& c : cases) {
+        std::string dump = DumpText(c.xml);
+        std::string prefix = "Undefined<#document>[";
+        ASSERT_EQ(dump.rfind(prefix, 0), 0u) << c.xml;
+        EXPECT_EQ(dump.substr(prefix.size(), dump.size() - prefix.size() - 1), c.tree) << c.xml;
+    }
+}
+
+TEST(Reader, DeclarationAndInstructionsAreDropped) {
+    EXPECT_EQ(DumpText("<?xml version=\"1.0\"?>\n<!DOCTYPE nml>\n<!--top--><nml><?pi x?></nml>"),
+              "Undefined<#document>[Comment(top) NML()]");
+}
+
+TEST(Reader, SyntaxErrors) {
+    struct {
+        const char* xml;
+        const char* parserMessage;
+    } cases[] = {
+        {"<nml>\n<display>\n</nml>", "Start-end tags mismatch (line 3, column 3)"},
+        {"<nml>\n  <form name=\"a></form>\n</nml>", "(line 2"},
+        {"", "The document has no top level element"},
+        {"<!-- only a comment -->", "The document has no top level element"},
+        {"<nml/>\n<nml/>", "Only one top level element is allowed (line 2, column 2)"},
+        {"<nml/>text", "Text is not allowed outside the document element"},
+        {"<nml><text>A & B</text></nml>", "A '&' must begin a reference"},
+        {"<nml><text>&nbsp;</text></nml>", "Reference to undefined entity 'nbsp'"},
+        {"<nml><text>&#0;</text></nml>", "Invalid character reference &#0;"},
+        {"<nml a=\"<\"/>", "The character '<' cannot be used"},
+        {"<nml a=\"1\" a=\"2\"/>", "Attribute 'a' appears twice"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadDocumentText(c.xml, TDocumentContext());
+            ADD_FAILURE() << "accepted: " << c.xml;
+        } catch (const ENmlSyntaxError& e) {
+            EXPECT_NE(e.ParserMessage().find(c.parserMessage), std::string::npos)
+                << c.xml << " -> " << e.ParserMessage();
+            EXPECT_EQ(std::string(e.what()), "Your NML config contains a syntax error.\r\n\r\nThe XML Engine provided "
+                                             "this information:\r\n" +
+                                                 e.ParserMessage() + "\r\n\r\nLoading Aborted.");
+        }
+    }
+}
+
+TEST(Reader, DeepNestingIsRefusedNotOverflowed) {
+    std::string xml;
+    for (int i = 0; i < 5000; ++i) xml += "<content>";
+    for (int i = 0; i < 5000; ++i) xml += "</content>";
+    EXPECT_THROW(ReadDocumentText(xml, TDocumentContext()), ENmlSyntaxError);
+}
+
+// Each failure leaves no live object behind and gives no tree.
+TEST(Reader, FailuresReleaseWhatWasMadeLive) {
+    struct {
+        const char* xml;
+        const char* kind;
+        const char* message;
+    } cases[] = {
+        {"<nml><display><form><parameters><alpha>1</alpha></parameters><content><sensor name=\"CPU Info.Threads\"/>"
+         "</content></form><visual name=\"Graph\"/></display></nml>",
+         "EDocumentError", "Theoretical Error - Visual node has no parent form\r\nLocation: TEdVisualNode.SetupSelf"},
+        {"<nml><display><form><content><visual name=\"Graph\"><content><sensor name=\"CPU Info.Threads\"/></content>"
+         "</visual><visual name=\"NotInstalled\"/></content></form></display></nml>",
+         "EDllError", "Unable to create visual plug-in instance"},
+        {"<nml><display><form><content><visual name=\"Graph\"/></content><parameters><alpha>half</alpha>"
+         "</parameters></form></display></nml>",
+         "EConvertError", "'half' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        FakeServices s;
+        try {
+            ReadDocumentText(c.xml, s.Context());
+            ADD_FAILURE() << "accepted: " << c.xml;
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.kindName(), c.kind);
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(s.NothingLive()) << c.xml;
+        EXPECT_GT(s.Forms.Created, 0) << c.xml;
+        EXPECT_EQ(s.Forms.Created, s.Forms.Deleted);
+        EXPECT_EQ(s.Vars.Added, s.Vars.Removed);
+        EXPECT_TRUE(s.Messages.Errors.empty()) << s.Messages.Errors.front();
+    }
+}
+
+TEST(Reader, HeadlessReadingNeedsNoPlugins) {
+    // Without panels nothing is applied or repaired, and no visual fails.
+    auto tree = ReadDocumentText("<nml><display><form><parameters><alpha>x</alpha><left>1.5</left></parameters>"
+                                 "<content><visual name=\"Unknown\"/></content></form></display></nml>",
+                                 TDocumentContext());
+    auto* form = static_cast<TEdFormNode*>(tree->GetDisplayNode()->GetChild(0));
+    EXPECT_EQ(form->GetParameters()->FindParameter("left")->FValue, "1.5");
+}
+
+TEST(Reader, FragmentsAreAppendedAllOrNothing) {
+    FakeServices s;
+    auto tree = CreateEmptyDocument(s.Context());
+    TedDisplayNode* display = tree->GetDisplayNode();
+    LoadFragment(*display, "<nml><form name=\"a\"/><!--c--><form name=\"b\"/></nml>");
+    EXPECT_EQ(display->ChildCount(), 3);
+    EXPECT_TRUE(tree->Modified());
+    EXPECT_EQ(s.Forms.Panels.size(), 2u);
+
+    tree->SetModified(false);
+    EXPECT_THROW(LoadFragment(*display, "<nml><form name=\"c\"><content><visual name=\"Graph\"/><visual name=\"Gone\"/>"
+                                        "</content></form></nml>"),
+                 EDllError);
+    EXPECT_EQ(display->ChildCount(), 3);
+    EXPECT_FALSE(tree->Modified());
+    EXPECT_EQ(s.Forms.Panels.size(), 2u);
+    EXPECT_EQ(s.Forms.LiveVisuals(), 0u);
+
+    EXPECT_THROW(LoadFragment(*display, "<nml><form>"), ENmlSyntaxError);
+    EXPECT_EQ(display->ChildCount(), 3);
+}
+
+TEST(Reader, MissingFile) {
+    EXPECT_THROW(ReadDocument(std::filesystem::path("/nonexistent/x.nml"), TDocumentContext()), EFileError);
+}

@@ -1,0 +1,71 @@
+// nmltool: layouts read and written with the editor's own document core,
+// without a display and without plug-in instances.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iostream>
+
+#include <nvdoc/Errors.h>
+
+#include "Commands.h"
+
+namespace nmltool {
+
+namespace {
+
+// Add new subcommands here.
+const Command kCommands[] = {
+    {"format", "IN [OUT] [--indent N]",
+     "read a layout and write it back normalised (OUT defaults to standard output, N blanks per level, default 2)",
+     RunFormat},
+};
+
+std::string WithLineFeeds(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+void ReportException(const std::exception& e) {
+    if (auto* syntax = dynamic_cast<const nv::ENmlSyntaxError*>(&e)) {
+        std::cerr << WithLineFeeds(syntax->what()) << '\n';
+    } else if (auto* ex = dynamic_cast<const nv::Exception*>(&e)) {
+        std::cerr << "Error: " << ex->kindName() << "\nMessage: " << WithLineFeeds(ex->what()) << '\n';
+    } else {
+        std::cerr << "Error: " << WithLineFeeds(e.what()) << '\n';
+    }
+}
+
+int Usage() {
+    std::cerr << "Usage:\n";
+    for (const Command& c : kCommands) std::cerr << "  nmltool " << c.Name << ' ' << c.Usage << "\n      " << c.Summary << '\n';
+    return 2;
+}
+
+}  // namespace nmltool
+
+int main(int argc, char** argv) {
+    using namespace nmltool;
+    if (argc < 2) return Usage();
+    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
+        Usage();
+        return 0;
+    }
+    for (const Command& c : kCommands) {
+        if (std::strcmp(argv[1], c.Name) != 0) continue;
+        Args args(argv + 2, argv + argc);
+        try {
+            return c.Run(args);
+        } catch (const std::exception& e) {
+            ReportException(e);
+            return 1;
+        }
+    }
+    std::cerr << "nmltool: unknown command \"" << argv[1] << "\"\n";
+    return Usage();
+}
