@@ -7,6 +7,9 @@ function(nv_add_gtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} nvtestsupport GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   nv_target_warnings(${name})
+  # One variable per property: gtest_discover_tests splits a list value into
+  # separate properties, which would drop every variable after the first.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "NV_BIN_DIR=${NV_BIN_DIR};NV_FIXTURES_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures")
+    PROPERTIES ENVIRONMENT "NV_BIN_DIR=${NV_BIN_DIR}"
+               ENVIRONMENT_MODIFICATION "NV_FIXTURES_DIR=set:${PROJECT_SOURCE_DIR}/tests/fixtures")
 endfunction()
