@@ -8,6 +8,11 @@
 
 using namespace gditest;
 
+// Fontconfig keeps what it matched for each font face for the whole run, one
+// entry per face (it does not grow with the text drawn); LeakSanitizer counts
+// those entries as leaks at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 // Selects a new pen/brush for the scope of a test and restores the old one.
