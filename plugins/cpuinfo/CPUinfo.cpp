@@ -245,15 +245,27 @@ HRESULT TNV2GEN_CPUinfo::Poll(int32_t index, const char* params, const char** na
     });
 }
 
+// Pairs "NAME=value" joined by "|"; the value runs to the next "=" or the
+// end of the pair. Read in place: a poll allocates nothing for its parameters.
 void TNV2GEN_CPUinfo::ApplyParams(const char* params) {
-    if (!params || !*params) return;
-    for (const auto& pair : nv::SplitNameValuePairs(params)) {
-        if (nv::SameTextAscii(pair.Name, "DECIMAL")) {
+    if (!params) return;
+    std::string_view rest(params);
+    while (!rest.empty()) {
+        const size_t bar = rest.find('|');
+        std::string_view pair = rest.substr(0, bar);
+        rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+        const size_t eq = pair.find('=');
+        const std::string_view name = pair.substr(0, eq);
+        std::string_view value;
+        if (eq != std::string_view::npos) value = pair.substr(eq + 1, pair.find('=', eq + 1) - (eq + 1));
+        if (nv::SameTextAscii(name, "DECIMAL")) {
             // Kept as a signed byte, then held to the digits a double can round to.
-            const auto digit = static_cast<int8_t>(static_cast<uint8_t>(ParseInteger(pair.Value).value_or(0)));
+            const auto digit = static_cast<int8_t>(static_cast<uint8_t>(ParseInteger(value).value_or(0)));
             Decimal = static_cast<int8_t>(std::clamp<int>(digit, -kDecimalLimit, kDecimalLimit));
-        } else if (nv::SameTextAscii(pair.Name, "PROCESSORNUMBER")) {
-            ProcessorNumber = nv::UpperCaseAscii(pair.Value);
+        } else if (nv::SameTextAscii(name, "PROCESSORNUMBER")) {
+            ProcessorNumber.assign(value);
+            for (char& c : ProcessorNumber)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         }
     }
 }
