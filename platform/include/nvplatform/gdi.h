@@ -98,9 +98,10 @@ NV_API BOOL NvSetWindowBuffer(HWND window, void* pixels, int32_t width, int32_t 
 NV_API BOOL NvDestroyWindow(HWND window);
 NV_API BOOL IsWindow(HWND window);
 NV_API BOOL GetClientRect(HWND window, RECT* rect);
-/* Called whenever something drew into the window's buffer (optional; NULL
- * removes it). It runs after the drawing call has let go of the layer's lock,
- * so it may call the layer itself. */
+/* Called after every drawing call that drew into the window's buffer
+ * (optional; NULL removes it) - once per call, so it should only schedule a
+ * repaint. It runs after the drawing call has let go of the layer's lock, so
+ * it may call the layer itself. */
 typedef void (*NvWindowDirtyCallback)(HWND window, void* userData);
 NV_API BOOL NvSetWindowDirtyCallback(HWND window, NvWindowDirtyCallback callback, void* userData);
 

@@ -257,6 +257,24 @@ TEST(GdiDrawing, WidePenIsCentredOnTheLine) {
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 20; ++x)
             EXPECT_TRUE(c.at(x, y) == kRed || c.at(x, y) == kWhite) << "no antialiasing at " << x << "," << y;
+
+    // A wide outline is centred on the border pixels of the figure.
+    Canvas d(12, 10);
+    Selected widePen(d.dc(), CreatePen(PS_SOLID, 3, kRed));
+    Selected brush(d.dc(), GetStockObject(BLACK_BRUSH), false);
+    ASSERT_TRUE(Rectangle(d.dc(), 2, 2, 10, 8));
+    EXPECT_EQ(d.picture(0, 0, 12, 10), rows({
+                                           "............",
+                                           ".rrrrrrrrrr.",
+                                           ".rrrrrrrrrr.",
+                                           ".rrrrrrrrrr.",
+                                           ".rrr####rrr.",
+                                           ".rrr####rrr.",
+                                           ".rrrrrrrrrr.",
+                                           ".rrrrrrrrrr.",
+                                           ".rrrrrrrrrr.",
+                                           "............",
+                                       }));
 }
 
 TEST(GdiDrawing, FarAwayCoordinatesAreClippedQuickly) {
