@@ -44,7 +44,7 @@ const TOnEventList::TEvent& TOnEventList::Get(int index) const {
     return FEvents[static_cast<size_t>(index)];
 }
 
-void TOnEventList::Trigger(TVarItem& item) const {
+void TOnEventList::TriggerAll(TVarItem& item) const {
     const size_t count = FEvents.size();
     for (size_t i = 0; i < count && i < FEvents.size(); ++i) {
         // A copy: the handler may add to this list while it runs.
@@ -151,10 +151,6 @@ void TAdvTimedGenItem::SetSchedule(const std::string& schedule) {
 }
 
 // ---- TVarMgr ----------------------------------------------------------------
-
-TVarMgr::TUpdateScope::~TUpdateScope() {
-    if (--FManager->FUpdateDepth == 0) FManager->FRetired.clear();
-}
 
 TVarMgr::TVarMgr(ITimerFactory& timers, IClock& clock, const TGenPlugInList* plugins, bool startStopped)
     : FTimers(timers), FClock(clock), FPlugIns(plugins) {

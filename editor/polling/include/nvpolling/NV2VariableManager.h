@@ -38,9 +38,12 @@ public:
     const TEvent& Get(int index) const;
     // Calls every handler with `item`, skipping entries without one. Handlers
     // added meanwhile wait for the next trigger.
-    void Trigger(TVarItem& item) const;
+    void Trigger(TVarItem& item) const {
+        if (!FEvents.empty()) TriggerAll(item);
+    }
 
 private:
+    void TriggerAll(TVarItem& item) const;
     std::vector<TEvent> FEvents;
 };
 
@@ -223,7 +226,9 @@ private:
     class TUpdateScope {
     public:
         explicit TUpdateScope(TVarMgr* manager) : FManager(manager) { ++FManager->FUpdateDepth; }
-        ~TUpdateScope();
+        ~TUpdateScope() {
+            if (--FManager->FUpdateDepth == 0 && !FManager->FRetired.empty()) FManager->FRetired.clear();
+        }
         TUpdateScope(const TUpdateScope&) = delete;
         TUpdateScope& operator=(const TUpdateScope&) = delete;
 
