@@ -12,6 +12,7 @@
 #include <nv2/NV2VISInterface.h>
 #include <nvplatform/ComPtr.hpp>
 #include <nvplatform/Registry.hpp>
+#include <nvplatform/resources.h>
 
 #include "ServerModule.h"
 
@@ -30,7 +31,7 @@ struct LibraryCase {
     const char* progId;
     std::vector<GUID> interfaces;  // in the order the class lists them
     GUID foreignInterface;         // one the class must refuse
-    bool typeLibrary;
+    bool typeLibrary;  // and a version record with an icon
 };
 
 std::string PrintName(const testing::TestParamInfo<LibraryCase>& info) {
@@ -171,6 +172,34 @@ TEST_P(ServerFrame, UnregisteringRemovesTheClassAndCreationFails) {
     EXPECT_EQ(server.module().UnregisterServer(), S_OK);
     EXPECT_EQ(server.module().RegisterServer(), S_OK);
     EXPECT_TRUE(create());
+}
+
+// The file itself says which version it is and shows its icon; the graph's carries neither.
+TEST_P(ServerFrame, CarriesItsVersionAndIconInsideTheFile) {
+    const std::string& path = server.module().path();
+    NvFileVersion version{};
+    DWORD iconSize = 0;
+    if (!GetParam().typeLibrary) {
+        EXPECT_FALSE(NvGetFileVersionInfo(path.c_str(), &version));
+        EXPECT_FALSE(NvGetFileIcon(path.c_str(), nullptr, &iconSize));
+        return;
+    }
+    ASSERT_TRUE(NvGetFileVersionInfo(path.c_str(), &version));
+    const WORD expected[4] = {0, 2, 2, 4};  // plug-in version 224
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(version.fileVersion[i], expected[i]);
+        EXPECT_EQ(version.productVersion[i], expected[i]);
+    }
+    EXPECT_STREQ(version.productVersionText, "1.0.0.0");
+
+    ASSERT_TRUE(NvGetFileIcon(path.c_str(), nullptr, &iconSize));
+    std::vector<BYTE> icon(iconSize);
+    ASSERT_TRUE(NvGetFileIcon(path.c_str(), icon.data(), &iconSize));
+    ASSERT_GE(icon.size(), 24u);
+    EXPECT_EQ(std::string(icon.begin() + 1, icon.begin() + 4), "PNG");
+    auto bigEndian = [&](size_t at) { return icon[at] << 24 | icon[at + 1] << 16 | icon[at + 2] << 8 | icon[at + 3]; };
+    EXPECT_EQ(bigEndian(16), 32);  // a 32 x 32 picture
+    EXPECT_EQ(bigEndian(20), 32);
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, ServerFrame, testing::ValuesIn(kLibraries), PrintName);
