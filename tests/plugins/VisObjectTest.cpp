@@ -196,6 +196,26 @@ TEST_F(VisObject, NoCommandProcessingForEmptyTextsOrOlderVersions) {
     EXPECT_EQ(vis1.Log(), std::vector<std::string>{"Paint"});
 }
 
+TEST_F(VisObject, ARepaintAnsweredByEveryPaintDoesNotRecurse) {
+    struct PaintingOwner final : IVisOwner {
+        void Repaint() override {
+            ++repaints;
+            if (instance) instance->Paint();  // paints at once, as a synchronous repaint does
+        }
+        TVISObject* instance = nullptr;
+        int repaints = 0;
+    } painter;
+    TVISObject v(vis4.Clsid(), &painter, window.handle, &host);
+    painter.instance = &v;
+    vis4.Reset();
+    vis4.Set("paint.command", "REPAINT");
+    v.Paint();
+    EXPECT_EQ(painter.repaints, 1);
+    EXPECT_EQ(vis4.CountOf("Paint"), 2);
+    v.Paint();  // and the next paint carries out its command again
+    EXPECT_EQ(painter.repaints, 2);
+}
+
 TEST_F(VisObject, AnEndlessSendBackExchangeIsStopped) {
     auto v = Create(vis4);
     vis4.Set("paint.command", "SENDBACK:again");

@@ -129,7 +129,12 @@ void TVISObject::Paint() {
 }
 
 void TVISObject::ProcessCommand(const std::string& command) {
-    if (command.empty() || FInterface.Version() != 4) return;
+    if (command.empty() || FInterface.Version() != 4 || FInCommand) return;
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(FInCommand);
     std::string sendback;
     ExecuteHostCommand(this, command, sendback);
     RunCallBackLoop(std::move(sendback));

@@ -15,7 +15,10 @@ namespace nv {
 
 class TNV2MainForm;
 
-// The host object whose control a REPAINT command repaints.
+// The host object whose control a REPAINT command repaints. Repaint may paint
+// at once: commands the instance returns while its own command is being
+// carried out are not carried out again, so a plug-in answering every Paint
+// with REPAINT cannot recurse without end.
 class IVisOwner {
 public:
     virtual void Repaint() = 0;
@@ -97,6 +100,7 @@ private:
     TNV2MainForm* FHost;
     HWND FWindow;
     bool FActive = false;
+    bool FInCommand = false;  // a returned command is being carried out
     std::array<bool, EventFlagCount> FEventFlags{};
     TVisInterface FInterface;
 };
