@@ -156,12 +156,6 @@ TEST(FormEditorSupport, TheSevenBuiltInParameters) {
     EXPECT_EQ(form.Find("Left"), NotFoundSupport());
 }
 
-TEST(EditorKinds, UnlistedKindsEditAsFreeText) {
-    const std::pair<uint8_t, uint8_t> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 0},
-                                                 {5, 5}, {6, 6}, {7, 7}, {8, 0}, {255, 0}};
-    for (auto [kind, effective] : cases) EXPECT_EQ(EffectiveEditorKind(kind), effective) << int(kind);
-}
-
 TEST(EditorKinds, IntegerRangeCorrection) {
     struct Case {
         uint8_t kind;
@@ -181,6 +175,7 @@ TEST(EditorKinds, IntegerRangeCorrection) {
         {2, "20", "300", "300"},
         {2, "", "abc", "abc"},
         {2, "1|2|3", "9", "9"},
+        {4, "20|255", "300", "300"},  // an unknown kind edits as free text
         {2, "255|20", "300", "300"},
         {0, "20|255", "300", "300"},
     };

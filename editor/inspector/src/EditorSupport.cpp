@@ -2,6 +2,7 @@
 
 #include <nv2/NV2PlugInTypes.h>
 #include <nvdoc/Conversions.h>
+#include <nvplugins/NV2EditorSupport.h>
 
 namespace nv {
 
@@ -11,20 +12,8 @@ TVisPlugEditorSupport NotFoundSupport() {
     return s;
 }
 
-uint8_t EffectiveEditorKind(uint8_t kind) {
-    switch (kind) {
-        case vekPickList:
-        case vekIntegerRange:
-        case vekColor:
-        case vekFile:
-        case vekFont:
-        case vekPlugInEditor: return kind;
-        default: return vekFreeText;
-    }
-}
-
 std::optional<std::pair<int, int>> IntegerRange(const TVisPlugEditorSupport& support) {
-    if (EffectiveEditorKind(support.EditorKind) != vekIntegerRange) return std::nullopt;
+    if (NormalizeEditorKind(support.EditorKind) != vekIntegerRange) return std::nullopt;
     const std::string& data = support.EditorData;
     const size_t bar = data.find('|');
     if (bar == std::string::npos || data.find('|', bar + 1) != std::string::npos) return std::nullopt;

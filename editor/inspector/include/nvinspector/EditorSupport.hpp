@@ -26,9 +26,6 @@ struct TVisPlugEditorSupport {
 // free text, a sensor may feed it.
 TVisPlugEditorSupport NotFoundSupport();
 
-// The editor that a kind code stands for: 4 and codes above 7 edit as free text.
-uint8_t EffectiveEditorKind(uint8_t kind);
-
 // "min|max" of an integer-range entry; nothing when the entry is not of that
 // kind or its data is not two whole numbers with min not above max.
 std::optional<std::pair<int, int>> IntegerRange(const TVisPlugEditorSupport& support);

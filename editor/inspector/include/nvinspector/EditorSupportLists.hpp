@@ -15,6 +15,9 @@
 
 namespace nv {
 
+class TVISPlugInList;
+class TGenPlugInList;
+
 inline constexpr const char* kDVGeneralFileName = "DVGeneral.xml";
 inline constexpr const char* kDVVisualFileName = "DVVisual.xml";
 inline constexpr const char* kDVFormFileName = "DVForm.xml";
@@ -56,6 +59,8 @@ public:
 class TVisEditorSupportList {
 public:
     void Build(const std::vector<TVisPluginDescription>& plugins);
+    // From the loaded visual plug-ins, in list order.
+    void Build(const TVISPlugInList& plugins);
     int Count() const { return int(items_.size()); }
     // EOutOfBounds outside the list.
     TVisPlugEditorSupportList& Items(int index);
@@ -103,6 +108,8 @@ private:
 class TGenEditorSupportList : public IGenEditorSupport {
 public:
     void Build(const std::vector<TGenPluginDescription>& plugins);
+    // From the loaded general plug-ins, in list order.
+    void Build(const TGenPlugInList& plugins);
     int Count() const { return int(items_.size()); }
     TGenPlugEditorsupportList& Items(int index);
     const TGenPlugEditorsupportList& Items(int index) const;
