@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nvoptions/FileVersion.hpp>
+
+#include "TempDir.h"
+
+namespace {
+
+TEST(FileVersion, ReadsTheRecordOfABuiltModule) {
+    const auto module = nvtest::binDir() / "NV2Gen_CPUinfo.so";
+    if (!std::filesystem::exists(module)) GTEST_SKIP() << "NV2Gen_CPUinfo is not built";
+    nv::TFileVersion version;
+    version.SetFilename(module.string());
+    EXPECT_EQ(version.FileVersion(), "0.2.2.4");
+    EXPECT_EQ(version.Filename(), module.string());
+}
+
+TEST(FileVersion, EmptyOrMissingPathsKeepTheVersionAndOtherFilesHaveNone) {
+    nvtest::TempDir dir;
+    nv::TFileVersion version;
+    version.SetFilename("");
+    version.SetFilename((dir.path() / "gone.so").string());
+    EXPECT_EQ(version.FileVersion(), "");
+
+    const auto text = dir.path() / "notes.txt";
+    std::ofstream(text) << "no version here";
+    try {
+        version.SetFilename(text.string());
+        FAIL() << "no error";
+    } catch (const nv::EFileVersionError& e) {
+        EXPECT_STREQ(e.what(), "No Version Info Available.");
+    }
+}
+
+}  // namespace
