@@ -14,6 +14,11 @@ namespace {
 
 int stepPause = 100;
 
+std::function<void(const QString&)>& stepObserver() {
+    static std::function<void(const QString&)> observer;
+    return observer;
+}
+
 // A white bold text over a black copy one pixel down and right.
 QLabel* addShadowedLabel(QWidget* parent, const QString& name, const QString& text,
                          const QRect& area, Qt::Alignment alignment, QLabel** shadowOut = nullptr) {
@@ -68,7 +73,7 @@ void TSplashScreen::Step(const QString& text) {
     raise();
     lblStepShadow_->repaint();
     lblStep_->repaint();
-    emit stepShown(text);
+    if (stepObserver()) stepObserver()(text);
     if (stepPause > 0) QThread::msleep(static_cast<unsigned long>(stepPause));
 }
 
@@ -78,6 +83,10 @@ QString TSplashScreen::MottoText() const { return lblMotto_->text(); }
 
 void TSplashScreen::SetStepPause(int milliseconds) { stepPause = milliseconds < 0 ? 0 : milliseconds; }
 int TSplashScreen::StepPause() { return stepPause; }
+
+void TSplashScreen::SetStepObserver(std::function<void(const QString&)> observer) {
+    stepObserver() = std::move(observer);
+}
 
 void TSplashScreen::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <QWidget>
 
 class QLabel;
@@ -29,8 +30,9 @@ public:
     static void SetStepPause(int milliseconds);
     static int StepPause();
 
-signals:
-    void stepShown(const QString& text);
+    // Called with the text of every step of every splash window (tests
+    // follow the start-up sequence with it); empty to stop.
+    static void SetStepObserver(std::function<void(const QString&)> observer);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

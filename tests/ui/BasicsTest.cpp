@@ -1,0 +1,129 @@
+// Command line, failure report, message boxes and version texts.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <stdexcept>
+
+#include "nv2/Exception.h"
+#include "nvui/CommandLine.h"
+#include "nvui/DesktopImage.h"
+#include "nvui/ExceptionReport.h"
+#include "nvui/MessageBoxes.h"
+#include "nvui/Version.h"
+
+namespace {
+
+TEST(CommandLine, SwitchesInAnyCaseOthersIgnored) {
+    struct Case {
+        QStringList arguments;
+        bool debug;
+        bool noSplash;
+    } cases[] = {
+        {{}, false, false},
+        {{"/DEBUG"}, true, false},
+        {{"/nosplash"}, false, true},
+        {{"/NoSplash", "/debug"}, true, true},
+        {{"debug", "-nosplash", "/DEBUGX", "file.nml"}, false, false},
+    };
+    for (const Case& c : cases) {
+        const nvui::TCommandLine parsed = nvui::ParseCommandLine(c.arguments);
+        EXPECT_EQ(parsed.debug, c.debug) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(parsed.noSplash, c.noSplash) << c.arguments.join(' ').toStdString();
+    }
+}
+
+class EFake : public nv::Exception {
+public:
+    using nv::Exception::Exception;
+    const char* kindName() const noexcept override { return "EFake"; }
+};
+
+TEST(ExceptionReport, TextsForParseErrorsAndOtherFailures) {
+    EXPECT_EQ(nvui::ExceptionReportText("EXmlParse", "unexpected end at offset 12", true),
+              "Your NML config contains a syntax error.\r\n\r\nThe XML Engine provided this information:\r\n"
+              "unexpected end at offset 12\r\n\r\nLoading Aborted.");
+    EXPECT_EQ(nvui::ExceptionReportText(std::make_exception_ptr(EFake("plug-in refused"))),
+              "Error: EFake\r\nMessage: plug-in refused");
+    EXPECT_EQ(nvui::ExceptionReportText(std::make_exception_ptr(std::out_of_range("index 7"))),
+              "Error: std::out_of_range\r\nMessage: index 7");
+    EXPECT_EQ(nvui::ExceptionReportText(std::make_exception_ptr(42)),
+              "Error: Unknown\r\nMessage: An unknown failure occurred.");
+}
+
+// An object whose event handler fails, as a command might.
+class Failing : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw EFake("handler failed");
+        return QObject::event(e);
+    }
+};
+
+TEST(ExceptionReport, FailureInAnEventHandlerIsReportedAndTheLoopGoesOn) {
+    std::vector<std::string> shown;
+    nvui::ScopedMessageAnswerer answerer([&](nvui::MsgKind kind, const std::string& text, nvui::MsgButtons) {
+        EXPECT_EQ(kind, nvui::MsgKind::Error);
+        shown.push_back(text);
+        return nvui::MsgAnswer::Ok;
+    });
+    Failing failing;
+    QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "Error: EFake\r\nMessage: handler failed");
+
+    EXPECT_FALSE(nvui::RunGuarded([] { throw std::runtime_error("command failed"); }));
+    EXPECT_TRUE(nvui::RunGuarded([] {}));
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[2], "Error: std::runtime_error\r\nMessage: command failed");
+}
+
+TEST(MessageBoxes, AnswererRepliesAndAnswersABoxCannotGiveFallBack) {
+    std::vector<std::string> asked;
+    nvui::MsgAnswer reply = nvui::MsgAnswer::Yes;
+    nvui::ScopedMessageAnswerer answerer([&](nvui::MsgKind, const std::string& text, nvui::MsgButtons) {
+        asked.push_back(text);
+        return reply;
+    });
+    EXPECT_EQ(nvui::AskYesNoCancel("Configuration has been changed, Save ?"), nvui::MsgAnswer::Yes);
+    reply = nvui::MsgAnswer::Cancel;
+    EXPECT_EQ(nvui::AskYesNo("Delete?"), nvui::MsgAnswer::No);
+    reply = nvui::MsgAnswer::Yes;
+    EXPECT_EQ(nvui::ShowMessage(nvui::MsgKind::Information, "Done", nvui::MsgButtons::Ok), nvui::MsgAnswer::Ok);
+    reply = nvui::MsgAnswer::Ok;
+    EXPECT_EQ(nvui::AskYesNoCancel("Sure?"), nvui::MsgAnswer::Cancel);
+    EXPECT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[0], "Configuration has been changed, Save ?");
+}
+
+TEST(MessageBoxes, ScopedAnswerersNestAndRestore) {
+    int outerCalls = 0;
+    nvui::ScopedMessageAnswerer outer([&](nvui::MsgKind, const std::string&, nvui::MsgButtons) {
+        ++outerCalls;
+        return nvui::MsgAnswer::No;
+    });
+    {
+        nvui::ScopedMessageAnswerer inner(
+            [](nvui::MsgKind, const std::string&, nvui::MsgButtons) { return nvui::MsgAnswer::Yes; });
+        EXPECT_EQ(nvui::AskYesNo("inner"), nvui::MsgAnswer::Yes);
+    }
+    EXPECT_EQ(nvui::AskYesNo("outer"), nvui::MsgAnswer::No);
+    EXPECT_EQ(outerCalls, 1);
+}
+
+TEST(Version, CoreVersionAndFileVersionTexts) {
+    EXPECT_EQ(nvui::CoreVersionText(850), "0.8.5.0");
+    EXPECT_EQ(nvui::CoreVersionText(1234), "1.2.3.4");
+    EXPECT_EQ(nvui::CoreVersionText(7), "0.0.0.7");
+    EXPECT_EQ(nvui::ProgramFileVersion().split('.').size(), 4);
+}
+
+TEST(DesktopPicture, MonitorsSideBySideAtThePrimaryHeight) {
+    EXPECT_EQ(nvui::DesktopPictureSize({1280, 1920}, 1024), QSize(3200, 1024));
+    EXPECT_EQ(nvui::DesktopPictureSize({1920}, 1080), QSize(1920, 1080));
+    EXPECT_EQ(nvui::DesktopPictureSize({}, 0), QSize(0, 0));
+}
+
+}  // namespace

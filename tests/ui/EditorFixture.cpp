@@ -1,0 +1,40 @@
+#include "EditorFixture.h"
+
+#include <QTest>
+
+#include "nvui/MainWindow.h"
+#include "nvui/SplashScreen.h"
+
+namespace nvuitest {
+
+EditorSession::EditorSession() {
+    nvui::TSplashScreen::SetStepPause(0);
+    nvui::TSplashScreen::SetStepObserver([this](const QString& text) { splashSteps << text; });
+    answerer_ = std::make_unique<nvui::ScopedMessageAnswerer>(
+        [this](nvui::MsgKind kind, const std::string& text, nvui::MsgButtons buttons) {
+            asked.push_back({kind, text, buttons});
+            if (!answers.empty()) {
+                const nvui::MsgAnswer answer = answers.front();
+                answers.erase(answers.begin());
+                return answer;
+            }
+            return buttons == nvui::MsgButtons::Ok ? nvui::MsgAnswer::Ok
+                   : buttons == nvui::MsgButtons::YesNo ? nvui::MsgAnswer::No
+                                                        : nvui::MsgAnswer::Cancel;
+        });
+}
+
+EditorSession::~EditorSession() {
+    windows_.reset();
+    nvui::TSplashScreen::SetStepObserver({});
+    nvui::TSplashScreen::SetStepPause(100);
+}
+
+bool EditorSession::Start(const QStringList& arguments) {
+    windows_.reset();
+    windows_ = std::make_unique<nvui::TEditorWindows>(nvui::ParseCommandLine(arguments));
+    windows_->Show();
+    return QTest::qWaitFor([this] { return windows_->veMain().StartupFinished(); }, 5000);
+}
+
+}  // namespace nvuitest

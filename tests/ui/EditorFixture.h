@@ -1,0 +1,46 @@
+// Starts the editor in a registry of its own, with message boxes answered by
+// the test, and waits for the end of start-up.
+#pragma once
+
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "nvui/CommandLine.h"
+#include "nvui/EditorWindows.h"
+#include "nvui/MessageBoxes.h"
+
+namespace nvuitest {
+
+struct AskedBox {
+    nvui::MsgKind kind;
+    std::string text;
+    nvui::MsgButtons buttons;
+};
+
+class EditorSession {
+public:
+    EditorSession();
+    ~EditorSession();
+
+    // Creates every window, shows the main window and runs the start-up
+    // timer. Answers false when start-up did not finish in time. A second
+    // call ends the first run's windows and starts the next run.
+    bool Start(const QStringList& arguments = {QStringLiteral("/NOSPLASH")});
+    nvui::TEditorWindows& Windows() { return *windows_; }
+    bool Started() const { return windows_ != nullptr; }
+
+    // The answers given to the next boxes, in order; Ok/No/Cancel once used up.
+    std::vector<nvui::MsgAnswer> answers;
+    std::vector<AskedBox> asked;
+    QStringList splashSteps;
+    nvtest::TempRegistry registry;
+
+private:
+    std::unique_ptr<nvui::ScopedMessageAnswerer> answerer_;
+    std::unique_ptr<nvui::TEditorWindows> windows_;
+};
+
+}  // namespace nvuitest

@@ -1,0 +1,250 @@
+// Start-up behind the splash window, the windows it creates and the main
+// window's components.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QWheelEvent>
+
+#include "EditorFixture.h"
+#include "nvui/DesktopImage.h"
+#include "nvui/Inspector.h"
+#include "nvui/MainWindow.h"
+#include "nvui/NV2MainForm.h"
+#include "nvui/SplashScreen.h"
+#include "nvui/ToolWindow.h"
+
+namespace {
+
+using nvuitest::EditorSession;
+
+TEST(Splash, PictureSizeAndTexts) {
+    nvui::TSplashScreen splash;
+    EXPECT_EQ(splash.size(), QSize(502, 152));
+    EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(splash.StepText(), "Loading :: Plugin Engine");
+    EXPECT_EQ(splash.MottoText(), "Vorlett Ed - You break it, you buy it");
+    EXPECT_TRUE(splash.VersionText().startsWith("Version: "));
+    nvui::TSplashScreen::SetStepPause(0);
+    splash.Step("Loading :: Options");
+    nvui::TSplashScreen::SetStepPause(100);
+    EXPECT_EQ(splash.StepText(), "Loading :: Options");
+    EXPECT_EQ(splash.findChild<QLabel*>("lblStepShadow")->text(), "Loading :: Options");
+}
+
+TEST(Startup, StepsInOrderThenTheSplashGoes) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start({}));
+    const QStringList expected = {
+        "Loading :: Options",           "Loading :: Desktop Image",   "Loading :: Form Manager",
+        "Loading :: Variable Manager",  "Loading :: Creating Plugin Lists", "Loading :: Visual Plugins",
+        "Loading :: General Plugins",   "Loading :: nmlX Plugins",    "Loading :: Recent List",
+        "Loading :: Selection Engine",  "Loading :: Clipboard System", "Loading :: Templates",
+        "Loading :: Tutorials",         "Loading :: Default Values",  "Loading :: Interface"};
+    EXPECT_EQ(session.splashSteps, expected);
+    nvui::TveMain& main = session.Windows().veMain();
+    EXPECT_EQ(main.Splash(), nullptr);
+    EXPECT_FALSE(main.StartUpTimer->isActive());
+    EXPECT_TRUE(main.isVisible());
+}
+
+TEST(Startup, SplashShownUnlessNoSplashAndDebugMenuOnlyWithDebug) {
+    struct Case {
+        QStringList arguments;
+        bool splashVisible;
+        bool debugMenu;
+    } cases[] = {
+        {{}, true, false},
+        {{"/nosplash"}, false, false},
+        {{"/Debug", "/NOSPLASH"}, false, true},
+        {{"/debug"}, true, true},
+    };
+    for (const Case& c : cases) {
+        EditorSession session;
+        nvui::TEditorWindows windows(nvui::ParseCommandLine(c.arguments));
+        nvui::TveMain& main = windows.veMain();
+        ASSERT_NE(main.Splash(), nullptr);
+        EXPECT_EQ(main.Splash()->isVisible(), c.splashVisible) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(main.Debug1->menuAction()->isVisible(), c.debugMenu) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(main.DebugMode(), c.debugMenu);
+    }
+}
+
+TEST(Startup, WindowsInCreationOrderWithNamesAndCaptions) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    const std::vector<std::pair<QString, QString>> expected = {
+        {"veMain", "VorlettEd"},
+        {"vePlugin", "Plugin Palette"},
+        {"veInspector", "Object Inspector"},
+        {"SnipWin", "Code Snippet Window"},
+        {"About", "About ..."},
+        {"VariableWin", "Sensor Listing"},
+        {"AddSensorDlg", "Add new sensor"},
+        {"ParameterDetailsWindow", "PlugIn Parameter Information"},
+        {"SplashScreen", ""},
+        {"HintWin", ""},
+        {"EventMgrDlg", "Event Manager"},
+        {"fsToolbar", "Fullscreen Menu"},
+        {"PrefDlg", "Preferences"},
+        {"NV2MainForm", ""},
+        {"TempDlg", "New Items"},
+        {"AddTempDlg", "Add Template ..."},
+    };
+    const auto& forms = session.Windows().Forms();
+    ASSERT_EQ(forms.size(), expected.size());
+    for (size_t i = 0; i < forms.size(); ++i) {
+        EXPECT_EQ(forms[i]->objectName(), expected[i].first);
+        EXPECT_TRUE(forms[i]->isWindow());
+        if (!expected[i].second.isEmpty()) {
+            EXPECT_EQ(forms[i]->windowTitle(), expected[i].second);
+        }
+    }
+    EXPECT_EQ(session.Windows().FindForm("SNIPWIN"), forms[3]);
+    EXPECT_EQ(session.Windows().FindForm("nothing"), nullptr);
+    EXPECT_FALSE(session.Windows().NV2MainForm().isVisible());
+    EXPECT_FALSE(session.Windows().SplashScreen().isVisible());
+}
+
+TEST(Startup, MainWindowComponentsByName) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    nvui::TveMain& main = session.Windows().veMain();
+    for (const char* name :
+         {"actionNew", "actionLoad", "actionSave", "actionQuit", "SaveAs1", "ImportNML1", "Preferences1",
+          "actionDelete", "actionCopy", "actionCut", "actionPaste", "actionLeft", "actionRight", "actionUp",
+          "actionDown", "actionOI", "actionPluginPalette", "actionSnippet", "actionSensorListing",
+          "actionParameterDetails", "FullScreenEdit", "ObjectInspector1", "PluginPalette1", "CodeSnippetWindow1",
+          "SensorListingWindow1", "PlugInManager1", "About1"}) {
+        EXPECT_NE(main.findChild<QAction*>(name), nullptr) << name;
+    }
+    EXPECT_EQ(main.findChild<QMenu*>("Reopen1"), main.Reopen1);
+    EXPECT_EQ(main.actionQuit->text(), "Exit");
+    EXPECT_EQ(main.actionQuit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    EXPECT_EQ(main.actionSave->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_FALSE(main.actionParameterDetails->isVisible());
+    EXPECT_FALSE(main.actionParameterDetails->isEnabled());
+    auto* scrollBox = main.findChild<QScrollArea*>("ScrollBox1");
+    ASSERT_NE(scrollBox, nullptr);
+    ASSERT_NE(scrollBox->widget(), nullptr);
+    EXPECT_EQ(scrollBox->widget()->objectName(), "DesktopImage1");
+    EXPECT_EQ(main.StartUpTimer->interval(), 100);
+    EXPECT_EQ(main.StartUpTimer->objectName(), "StartUpTimer");
+    EXPECT_NE(main.statusBar()->findChild<QLabel*>("StatusPanel0"), nullptr);
+    EXPECT_NE(main.statusBar()->findChild<QLabel*>("StatusPanel1"), nullptr);
+}
+
+TEST(Startup, StatusPanelsHintsCursorAndWheel) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    nvui::TveMain& main = session.Windows().veMain();
+    main.resize(1000, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main.StatusPanel0->width(), main.statusBar()->width() - 480);
+
+    QTest::mouseMove(main.DesktopImage1, QPoint(37, 52));
+    EXPECT_EQ(main.StatusPanel1->text(), "Cursor Coordinates [Desktop: X = 37, Y = 52]");
+
+    main.actionSave->showStatusText(&main);
+    EXPECT_EQ(main.StatusPanel0->text(), "Save current file");
+
+    // A picture wider and higher than the window scrolls 120 pixels a notch.
+    main.DesktopImage1->setFixedSize(4000, 3000);
+    QCoreApplication::processEvents();
+    QWidget* viewport = main.ScrollBox1->viewport();
+    const QPoint at(10, 10);
+    QWheelEvent down(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &down);
+    EXPECT_EQ(main.ScrollBox1->verticalScrollBar()->value(), 120);
+    QWheelEvent sideways(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &sideways);
+    EXPECT_EQ(main.ScrollBox1->horizontalScrollBar()->value(), 120);
+    EXPECT_EQ(main.ScrollBox1->verticalScrollBar()->value(), 120);
+}
+
+TEST(Startup, ViewTogglesFollowWindowsAndPresets) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    nvui::TveMain& main = session.Windows().veMain();
+    QWidget& inspector = session.Windows().veInspector();
+    EXPECT_FALSE(inspector.isVisible());
+    main.ObjectInspector1->trigger();
+    EXPECT_TRUE(inspector.isVisible());
+    EXPECT_TRUE(main.actionOI->isChecked());
+    EXPECT_TRUE(main.ObjectInspector1->isChecked());
+    inspector.hide();
+    EXPECT_FALSE(main.actionOI->isChecked());
+
+    main.Advanced1->trigger();
+    EXPECT_TRUE(inspector.isVisible());
+    EXPECT_TRUE(session.Windows().FindForm("vePlugin")->isVisible());
+    EXPECT_TRUE(session.Windows().FindForm("VariableWin")->isVisible());
+    EXPECT_FALSE(session.Windows().FindForm("SnipWin")->isVisible());
+    EXPECT_TRUE(main.SensorListingWindow1->isChecked());
+    EXPECT_FALSE(main.CodeSnippetWindow1->isChecked());
+    main.Hardcore1->trigger();
+    EXPECT_TRUE(main.actionSnippet->isChecked());
+}
+
+TEST(Startup, EditingActionsFollowTheActiveWindow) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    nvui::TveMain& main = session.Windows().veMain();
+    const auto state = [&] {
+        return std::make_pair(main.actionPaste->isEnabled(), main.actionDelete->isEnabled() &&
+                                                                 main.actionLeft->isEnabled());
+    };
+    main.SetActiveWindowName("SnipWin");
+    EXPECT_EQ(state(), std::make_pair(true, false));
+    main.SetActiveWindowName("VEINSPECTOR");
+    EXPECT_EQ(state(), std::make_pair(false, false));
+    main.SetActiveWindowName("HintWin");  // not one of the five: no change
+    EXPECT_EQ(state(), std::make_pair(false, false));
+    main.SetActiveWindowName("veMain");
+    EXPECT_EQ(state(), std::make_pair(true, true));
+}
+
+TEST(Startup, ClosingTheMainWindowRunsExit) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    nvui::TveMain& main = session.Windows().veMain();
+    QSignalSpy ended(&main, &nvui::TveMain::applicationEnded);
+    EXPECT_FALSE(main.close());  // refused: Exit ends the application instead
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_TRUE(main.Ended());
+}
+
+TEST(ToolWindows, RollUpKeepsTrackBarAndRollDownRestoresHeight) {
+    nvui::TveInspector inspector;
+    inspector.resize(200, 400);
+    inspector.show();
+    QCoreApplication::processEvents();
+    inspector.SetRolledDown(false);
+    EXPECT_FALSE(inspector.RolledDown());
+    EXPECT_EQ(inspector.SavedClientHeight(), 400);
+    EXPECT_LT(inspector.height(), 100);
+    EXPECT_TRUE(inspector.TrackBar()->isVisible());
+    EXPECT_FALSE(inspector.ToolBar1->isVisible());
+    inspector.SetRolledDown(false);  // already up: nothing
+    EXPECT_EQ(inspector.SavedClientHeight(), 400);
+    inspector.SetRolledDown(true);
+    EXPECT_EQ(inspector.height(), 400);
+    EXPECT_TRUE(inspector.ToolBar1->isVisible());
+
+    inspector.TrackBar()->setValue(128);
+    EXPECT_EQ(inspector.Alpha(), 128);
+}
+
+}  // namespace
