@@ -94,11 +94,15 @@ std::string TGenPlugIn::GetLastErrorText() const {
     return "Could not retrieve last error message";
 }
 
+// Most polls answer the same sensor name again: compare before copying.
 static void AssignText(std::string& target, const char* text) {
-    if (text)
-        target.assign(text, strnlen(text, detail::kMaxPlugInText));
-    else
+    if (!text) {
         target.clear();
+        return;
+    }
+    const size_t length = strnlen(text, detail::kMaxPlugInText);
+    if (target.size() == length && std::char_traits<char>::compare(target.data(), text, length) == 0) return;
+    target.assign(text, length);
 }
 
 bool TGenPlugIn::Poll(int32_t sensorIndex, const std::string& params) {

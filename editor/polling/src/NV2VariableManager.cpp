@@ -27,6 +27,19 @@ std::optional<int64_t> WholeNumber(const std::string& text) {
     return negative ? -value : value;
 }
 
+// Copies a poll result; texts that did not change are left alone, as most
+// polls answer the same name and an unchanged text.
+void CopyText(std::string& target, const std::string& source) {
+    if (target != source) target = source;
+}
+
+void CopyResult(TResult& target, const TResult& source) {
+    target.Kind = source.Kind;
+    CopyText(target.Name, source.Name);
+    CopyText(target.StrValue, source.StrValue);
+    target.NumValue = source.NumValue;
+}
+
 // Period of a dedicated item's timer: an interval below one second polls
 // every second, as for items of the pass.
 uint32_t DedicatedPeriod(int32_t seconds) { return static_cast<uint32_t>(std::max(seconds, 1)) * 1000u; }
@@ -89,7 +102,7 @@ void TVarItem::PollPlugIn(TPlugInRef& plugin, const TDateTime& now) {
     try {
         if (TGenPlugIn* p = plugin.Get()) {
             p->Poll(FSensorIndex, FParams);
-            FResult = p->LastResult();
+            CopyResult(FResult, p->LastResult());
             polled = true;
         }
     } catch (...) {
