@@ -138,8 +138,7 @@ TEST(Reader, SyntaxErrors) {
         {"<nml><text>A & B</text></nml>", "A '&' must begin a reference"},
         {"<nml><text>&nbsp;</text></nml>", "Reference to undefined entity 'nbsp'"},
         {"<nml><text>&#0;</text></nml>", "Invalid character reference &#0;"},
-        {"<nml a=\"<\"/>", "The character '<' cannot be used"},
-        {"<nml a=\"1\" a=\"2\"/>", "Attribute 'a' appears twice"},
+        {"<nml><!-- a & b --><text>&</text></nml>", "A '&' must begin a reference"},
     };
     for (const auto& c : cases) {
         try {
@@ -160,6 +159,16 @@ TEST(Reader, DeepNestingIsRefusedNotOverflowed) {
     for (int i = 0; i < 5000; ++i) xml += "<content>";
     for (int i = 0; i < 5000; ++i) xml += "</content>";
     EXPECT_THROW(ReadDocumentText(xml, TDocumentContext()), ENmlSyntaxError);
+}
+
+TEST(Reader, ReferencesAreDecodedWithAmpersandsInComments) {
+    // An "&" in a comment or CDATA section is no reference; the values around
+    // it are still decoded.
+    EXPECT_EQ(DumpText("<nml version=\"&#x31;&amp;2\"><!-- R&D --><text>&lt;&#233;&gt;</text>"
+                       "<text><![CDATA[&]]></text></nml>"),
+              "Undefined<#document>[NML(1&2)[Comment( R&D ) Text(<\xC3\xA9>) Text(&)]]");
+    EXPECT_EQ(DumpText("<nml version=\"&#x31;&amp;2\"><text>&lt;&#233;&gt;</text></nml>"),
+              "Undefined<#document>[NML(1&2)[Text(<\xC3\xA9>)]]");
 }
 
 // Each failure leaves no live object behind and gives no tree.

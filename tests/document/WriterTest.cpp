@@ -195,6 +195,18 @@ TEST(Writer, GetXMLChangesNothing) {
     EXPECT_EQ(s.Log.size(), log);
 }
 
+TEST(Writer, FileTextIsGetXMLWithCrLfLineEnds) {
+    auto tree = ReadDocument(Fixture("rich.nml"), TDocumentContext());
+    EXPECT_EQ(tree->GetFileText(), NormalizeLineEnds(tree->GetXML()));
+    auto* comment = static_cast<TEdCommentNode*>(tree->Root()->GetChild(0));
+    for (const char* text : {"a\nb", "a\r\nb\rc\n", "\r", "plain"}) {
+        comment->FText = text;
+        auto* textNode = static_cast<TEdTextNode*>(tree->Root()->AddChild(ntText));
+        textNode->FText = text;
+        EXPECT_EQ(tree->GetFileText(), NormalizeLineEnds(tree->GetXML())) << text;
+    }
+}
+
 TEST(Writer, LineEnds) {
     EXPECT_EQ(NormalizeLineEnds(""), "");
     EXPECT_EQ(NormalizeLineEnds("a"), "a\r\n");

@@ -71,7 +71,7 @@ int RunFormat(const Args& args) {
         tree->WriteDocument(files[1]);
         return 0;
     }
-    std::string text = nv::NormalizeLineEnds(tree->GetXML());
+    std::string text = tree->GetFileText();
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
         std::perror("nmltool format: writing to standard output");
         return 1;

@@ -59,7 +59,10 @@ void WriteFileAtomically(const std::filesystem::path& fileName, std::string_view
     fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
 
-    std::string pattern = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    std::string tempName(1, '.');
+    tempName += target.filename().string();
+    tempName += ".tmp-XXXXXX";
+    std::string pattern = (folder / tempName).string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) Fail(fileName, "creating a temporary file", errno);
     TTempFile temp(fd, pattern);

@@ -46,6 +46,7 @@ TEdParameterBlockNode* TEdFormNode::GetParameters() const {
 }
 
 void TEdFormNode::ApplyParameters() {
+    if (!FPanel) return;  // nothing to apply to (see ApplyParameter)
     TEdParameterBlockNode* block = GetParameters();
     std::string s = block ? block->GetParameterString() : std::string();
     std::exception_ptr firstFailure;

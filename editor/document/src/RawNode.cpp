@@ -4,6 +4,7 @@
 
 #include "XmlUtil.h"
 #include "nvdoc/Conversions.h"
+#include "nvdoc/Errors.h"
 #include "nvdoc/Nodes.h"
 #include "nvdoc/Tree.h"
 
@@ -70,6 +71,7 @@ std::unique_ptr<TEdRawNode> MakeNode(TNodeType kind, TEdRawNode* parent, TedNV2T
 }  // namespace
 
 TEdRawNode* TEdRawNode::AddChild(TNodeType kind) {
+    if (FChildren.capacity() == 0) FChildren.reserve(4);
     FChildren.push_back(MakeNode(kind, this, FTree));
     TEdRawNode* child = FChildren.back().get();
     if (FTree) FTree->SetModified(true);
@@ -193,18 +195,7 @@ void TEdRawNode::ParametersChanged(TEdRawNode* /*child*/) {
 
 namespace {
 
-bool EqualsUpper(const char* name, size_t length, const char* upper) {
-    size_t n = std::strlen(upper);
-    if (n != length) return false;
-    for (size_t i = 0; i < n; ++i) {
-        char c = name[i];
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        if (c != upper[i]) return false;
-    }
-    return true;
-}
-
-// The kind of the vocabulary an element name gives, ntUndefined for none.
+// The vocabulary by first letter, compared without measuring the name first.
 TNodeType ClassifyElement(const char* name) {
     static const struct {
         const char* Name;
@@ -223,15 +214,38 @@ TNodeType ClassifyElement(const char* name) {
         {"EXECUTE", ntExecute},
         {"DISPLAY", ntDisplay},
     };
-    size_t length = std::strlen(name);
+    char first = name[0];
+    if (first >= 'a' && first <= 'z') first = char(first - 'a' + 'A');
     for (const auto& v : kVocabulary)
-        if (EqualsUpper(name, length, v.Name)) return v.Kind;
+        if (v.Name[0] == first && detail::EqualsUpperZ(name, v.Name)) return v.Kind;
     return ntUndefined;
 }
 
 }  // namespace
 
+namespace {
+
+// Nodes are read recursively; deeper documents are refused before the stack
+// runs out.
+constexpr int kMaxLoadDepth = 1000;
+thread_local int gLoadDepth = 0;
+
+struct TLoadDepth {
+    TLoadDepth() {
+        if (++gLoadDepth > kMaxLoadDepth) {
+            --gLoadDepth;
+            throw ENmlSyntaxError("Elements are nested deeper than " + std::to_string(kMaxLoadDepth) + " levels");
+        }
+    }
+    ~TLoadDepth() { --gLoadDepth; }
+    TLoadDepth(const TLoadDepth&) = delete;
+    TLoadDepth& operator=(const TLoadDepth&) = delete;
+};
+
+}  // namespace
+
 void TEdRawNode::LoadChildren(pugi::xml_node element) {
+    TLoadDepth depth;
     for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling()) {
         TNodeType kind = ntUndefined;
         switch (node.type()) {
@@ -269,10 +283,30 @@ std::string TEdRawNode::GetXML(const std::string& indent, bool placeholder) cons
     return out;
 }
 
+namespace {
+
+// Nodes lie scattered on the heap: asking for the next sibling while the
+// current one is written hides most of the wait for memory.
+inline void PrefetchNode(const TEdRawNodes& nodes, size_t i) {
+    if (i < nodes.size()) {
+        const char* p = reinterpret_cast<const char*>(nodes[i].get());
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 64);
+        __builtin_prefetch(p + 192);
+        __builtin_prefetch(p + 256);
+    }
+}
+
+}  // namespace
+
 void TEdRawNode::WriteChildren(TNmlWriter& w) const {
     size_t depth = w.Indent.size();
     w.Indent += w.Unit;
-    for (const auto& c : FChildren) c->WriteXML(w, false);
+    PrefetchNode(FChildren, 0);
+    for (size_t i = 0; i < FChildren.size(); ++i) {
+        PrefetchNode(FChildren, i + 1);
+        FChildren[i]->WriteXML(w, false);
+    }
     w.Indent.resize(depth);
 }
 

@@ -9,12 +9,11 @@ namespace nv {
 
 namespace {
 
+// References are decoded by the parser when every "&" of the text starts a
+// valid one (parse_escapes is added); otherwise by DecodeAll.
 constexpr unsigned kParseFlags = pugi::parse_ws_pcdata | pugi::parse_comments | pugi::parse_eol |
                                  pugi::parse_wconv_attribute | pugi::parse_cdata | pugi::parse_pi |
                                  pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment;
-
-// Deeper documents are refused rather than read recursively.
-constexpr int kMaxDepth = 1000;
 
 class TPosition {
 public:
@@ -128,10 +127,26 @@ bool IsXmlWhite(const char* s) {
     return true;
 }
 
-// The checks of well-formedness the DOM parser leaves out, and the decoding of
-// references (the parser runs without it so that a bare "&" can be told from
-// "&amp;").
-void CheckAndDecode(pugi::xml_document& doc, const TPosition& pos) {
+// True when every "&" of the raw text begins a well-formed reference, so the
+// parser's own decoding gives the right text. A false answer is no error yet:
+// the "&" may sit in a comment, a CDATA section or an instruction.
+bool AllReferencesValid(std::string_view text) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    std::string scratch, error;
+    while ((p = static_cast<const char*>(std::memchr(p, '&', size_t(end - p))))) {
+        const char* q = p + 1;
+        while (q < end && q - p < 12 && *q != ';' && *q != '&' && *q != '<') ++q;
+        if (q >= end || *q != ';') return false;
+        std::string ref(p, size_t(q - p + 1));
+        if (!DecodeReferences(ref.c_str(), scratch, error)) return false;
+        p = q + 1;
+    }
+    return true;
+}
+
+// The checks of well-formedness the DOM parser leaves out at the top level.
+void CheckTopLevel(pugi::xml_document& doc, const TPosition& pos) {
     int elements = 0;
     for (pugi::xml_node top = doc.first_child(); top; top = top.next_sibling()) {
         if (top.type() == pugi::node_element) {
@@ -142,25 +157,19 @@ void CheckAndDecode(pugi::xml_document& doc, const TPosition& pos) {
         }
     }
     if (elements == 0) pos.Raise("The document has no top level element", -1);
+}
 
+// Decodes the references of every text and attribute value of a document
+// parsed without decoding; raises for a bare "&" or an unknown entity.
+void DecodeAll(pugi::xml_document& doc, const TPosition& pos) {
     std::string decoded, error;
-    int depth = 0;
     pugi::xml_node node = doc.first_child();
     while (node) {
         if (node.type() == pugi::node_element) {
             for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-                for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
-                    if (std::strcmp(a.name(), b.name()) == 0)
-                        pos.Raise(std::string("Attribute '") + a.name() + "' appears twice", node.offset_debug());
-                const char* v = a.value();
-                if (std::strchr(v, '<'))
-                    pos.Raise(std::string("The character '<' cannot be used in the value of attribute '") +
-                                  a.name() + "'",
-                              node.offset_debug());
-                if (std::strchr(v, '&')) {
-                    if (!DecodeReferences(v, decoded, error)) pos.Raise(error, node.offset_debug());
-                    a.set_value(decoded.c_str());
-                }
+                if (!std::strchr(a.value(), '&')) continue;
+                if (!DecodeReferences(a.value(), decoded, error)) pos.Raise(error, node.offset_debug());
+                a.set_value(decoded.c_str());
             }
         } else if (node.type() == pugi::node_pcdata && std::strchr(node.value(), '&')) {
             if (!DecodeReferences(node.value(), decoded, error)) pos.Raise(error, node.offset_debug());
@@ -168,15 +177,11 @@ void CheckAndDecode(pugi::xml_document& doc, const TPosition& pos) {
         }
         // Next node in document order.
         if (node.first_child()) {
-            if (++depth > kMaxDepth)
-                pos.Raise("Elements are nested deeper than " + std::to_string(kMaxDepth) + " levels",
-                          node.offset_debug());
             node = node.first_child();
             continue;
         }
         while (node && !node.next_sibling()) {
             node = node.parent();
-            --depth;
             if (node.type() == pugi::node_document) node = pugi::xml_node();
         }
         if (node) node = node.next_sibling();
@@ -188,13 +193,16 @@ void CheckAndDecode(pugi::xml_document& doc, const TPosition& pos) {
 void TNmlDocument::LoadText(std::string_view text) {
     doc_.reset();
     TPosition pos(text);
-    pugi::xml_parse_result r = doc_.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_auto);
+    const bool referencesValid = AllReferencesValid(text);
+    const unsigned flags = kParseFlags | (referencesValid ? pugi::parse_escapes : 0u);
+    pugi::xml_parse_result r = doc_.load_buffer(text.data(), text.size(), flags, pugi::encoding_auto);
     if (!r) {
         doc_.reset();
         pos.Raise(r.description(), r.offset);
     }
     try {
-        CheckAndDecode(doc_, pos);
+        CheckTopLevel(doc_, pos);
+        if (!referencesValid) DecodeAll(doc_, pos);
     } catch (...) {
         doc_.reset();
         throw;

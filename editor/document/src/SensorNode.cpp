@@ -83,6 +83,7 @@ void TEdSensorNode::SetupNew(const std::string& pluginName, const std::string& s
 
 void TEdSensorNode::ApplyParameters() {
     const TDocumentContext& ctx = Context();
+    if (!ctx.SensorListing && !ctx.VarMgr) return;  // headless: nobody to tell
     std::string s = GetParameterString();
     if (ctx.SensorListing) ctx.SensorListing->SensorParametersChanged(*this, s);
     IVarItem* item = LocateVariable();
@@ -171,7 +172,7 @@ void TEdSensorNode::SetupSelf(pugi::xml_node element) {
             FSensorName = name.substr(dot + 1, dot2 == std::string::npos ? std::string::npos : dot2 - dot - 1);
         }
     }
-    FUpdate = "1";
+    FUpdate.assign(1, '1');  // "1" when the attribute is absent
     detail::ReadAttribute(element, "UPDATE", FUpdate);
     std::string dedicated;
     if (detail::ReadAttribute(element, "DEDICATED", dedicated)) FDedicated = UpperCaseAscii(dedicated) == "YES";

@@ -160,7 +160,7 @@ void TEdParameterNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
         w.Out += '<';
         w.Out += FName;
         w.Out += '>';
-        AppendEscapedText(w.Out, FValue);
+        AppendEscapedText(w.Out, FValue, w.CrLfInValues);
         w.Out += "</";
         w.Out += FName;
         w.Out += '>';
@@ -197,7 +197,7 @@ void TEdTextNode::SetupSelf(pugi::xml_node element) {
 void TEdTextNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
     w.Out += w.Indent;
     w.Out += "<text>";
-    AppendEscapedText(w.Out, FText);
+    AppendEscapedText(w.Out, FText, w.CrLfInValues);
     w.Out += "</text>";
     w.Out += kCrLf;
 }
@@ -270,7 +270,7 @@ void TEdExecuteNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
     }
     w.Out += w.Indent;
     w.Out += "<execute>";
-    AppendEscapedText(w.Out, FCommand);
+    AppendEscapedText(w.Out, FCommand, w.CrLfInValues);
     w.Out += "</execute>";
     w.Out += kCrLf;
 }
@@ -284,7 +284,7 @@ void TEdCommentNode::SetupSelf(pugi::xml_node element) { FText = element.value()
 void TEdCommentNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
     w.Out += w.Indent;
     w.Out += "<!--";
-    w.Out += FText;
+    detail::AppendLines(w.Out, FText, w.CrLfInValues);
     w.Out += "-->";
     w.Out += kCrLf;
 }

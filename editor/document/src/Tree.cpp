@@ -1,5 +1,7 @@
 #include "nvdoc/Tree.h"
 
+#include <cstring>
+
 #include "nvdoc/Errors.h"
 
 namespace nv {
@@ -49,10 +51,26 @@ TedDisplayNode* TedNV2Tree::GetDisplayNode() {
     return nullptr;
 }
 
-std::string TedNV2Tree::GetXML() const { return FRoot ? FRoot->GetXML() : std::string(); }
+namespace {
+
+std::string WholeText(const TEdRootNode* root, const TDocumentContext& context, size_t& lastSize, bool crLf) {
+    std::string out;
+    if (!root) return out;
+    out.reserve(lastSize + lastSize / 8);
+    TNmlWriter w{out, context.IndentUnit(), std::string(), crLf};
+    root->WriteXML(w, false);
+    lastSize = out.size();
+    return out;
+}
+
+}  // namespace
+
+std::string TedNV2Tree::GetXML() const { return WholeText(FRoot.get(), FContext, FLastXmlSize, false); }
+
+std::string TedNV2Tree::GetFileText() const { return WholeText(FRoot.get(), FContext, FLastXmlSize, true); }
 
 void TedNV2Tree::WriteDocument(const std::filesystem::path& fileName) const {
-    WriteFileAtomically(fileName, NormalizeLineEnds(GetXML()));
+    WriteFileAtomically(fileName, GetFileText());
 }
 
 void TedNV2Tree::Dismantle() {
@@ -71,24 +89,48 @@ std::unique_ptr<TedNV2Tree> CreateEmptyDocument(const TDocumentContext& context)
     return tree;
 }
 
+namespace {
+
+// True when every line already ends in CR LF, the last one included.
+bool HasCrLfLineEnds(std::string_view text) {
+    if (text.empty()) return true;
+    if (text.size() < 2 || text.substr(text.size() - 2) != "\r\n") return false;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', size_t(end - q)))); ++q)
+        if (q == p || q[-1] != '\r') return false;
+    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\r', size_t(end - q)))); ++q)
+        if (q + 1 == end || q[1] != '\n') return false;
+    return true;
+}
+
+}  // namespace
+
 std::string NormalizeLineEnds(std::string_view text) {
+    if (HasCrLfLineEnds(text)) return std::string(text);
     std::string out;
     out.reserve(text.size() + text.size() / 32 + 2);
-    size_t start = 0;
+    const char* p = text.data();
     const size_t n = text.size();
-    while (start < n) {
-        size_t pos = text.find_first_of("\r\n", start);
-        if (pos == std::string_view::npos) {
-            out.append(text.data() + start, n - start);
-            out += "\r\n";
-            break;
-        }
-        out.append(text.data() + start, pos - start);
+    size_t start = 0;
+    for (size_t i = 0; i < n; ++i) {
+        char c = p[i];
+        if (c != '\r' && c != '\n') continue;
+        out.append(p + start, i - start);
         out += "\r\n";
-        start = pos + 1;
-        if (text[pos] == '\r' && start < n && text[start] == '\n') ++start;
+        if (c == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) {
+        out.append(p + start, n - start);
+        out += "\r\n";
     }
     return out;
+}
+
+std::string NormalizeLineEnds(std::string&& text) {
+    if (HasCrLfLineEnds(text)) return std::move(text);
+    return NormalizeLineEnds(std::string_view(text));
 }
 
 }  // namespace nv

@@ -58,6 +58,9 @@ struct TNmlWriter {
     std::string& Out;
     std::string Unit;
     std::string Indent;
+    // Line breaks inside texts and comments are written as CR LF, as a saved
+    // file holds them (GetXML keeps them as the nodes hold them).
+    bool CrLfInValues = false;
 };
 
 class TEdRawNode {
@@ -121,12 +124,6 @@ public:
     // Appends the node's text to w.Out at indent w.Indent.
     virtual void WriteXML(TNmlWriter& w, bool placeholder) const;
 
-    // Element name for the generic writer.
-    std::string FName;
-    TAttribList FAttributes;
-    // The node's current value.
-    TResult FResult;
-
 protected:
     void WriteChildren(TNmlWriter& w) const;
     // Children, but an empty Content pair for every content child.
@@ -138,10 +135,18 @@ protected:
     TEdRawNode* FirstChildOfKind(TNodeType kind) const;
     TEdRawNode* LastChildOfKind(TNodeType kind) const;
 
+    // The structure first: walking the tree then touches one cache line.
     TEdRawNodes FChildren;
     TEdRawNode* FParent;
     TedNV2Tree* FTree;
     const TNodeType FNodeType;
+
+public:
+    // Element name for the generic writer.
+    std::string FName;
+    TAttribList FAttributes;
+    // The node's current value.
+    TResult FResult;
 };
 
 class TEdRootNode : public TEdRawNode {

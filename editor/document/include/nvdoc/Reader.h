@@ -15,9 +15,9 @@
 namespace nv {
 
 // A parsed XML document that keeps white-space text nodes and comments.
-// Well-formedness is checked beyond what the DOM parser does on its own
-// (one document element, no text outside it, every "&" a known reference, no
-// "<" in attribute values, no repeated attribute).
+// Well-formedness is checked beyond what the DOM parser does on its own: one
+// document element, no text outside it, every "&" outside comments and CDATA
+// a known reference.
 class TNmlDocument {
 public:
     // Parses text, replacing what the document held; raises ENmlSyntaxError

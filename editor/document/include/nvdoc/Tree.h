@@ -36,6 +36,9 @@ public:
 
     // The whole document as NML text (empty without a root).
     std::string GetXML() const;
+    // The bytes of the saved file: GetXML with every line end made CR LF
+    // (the same as NormalizeLineEnds(GetXML()), in one pass).
+    std::string GetFileText() const;
     // Saves the whole document: line ends normalised to CR LF, UTF-8 without
     // declaration or byte-order mark. The file is replaced atomically (a
     // temporary file beside it, flushed to disk, renamed over it); raises
@@ -50,6 +53,8 @@ private:
     std::unique_ptr<TEdRootNode> FRoot;
     bool FModified = false;
     bool FDismantled = false;
+    // Length of the last whole-document text, to size the next one at once.
+    mutable size_t FLastXmlSize = 0;
 };
 
 // A new untitled document: root "_ROOTNODE_", an NML node of version "1.4"
@@ -59,6 +64,9 @@ std::unique_ptr<TedNV2Tree> CreateEmptyDocument(const TDocumentContext& context)
 // Normalises every line end (CR LF, lone CR, lone LF) to CR LF and ends the
 // last non-empty line with one.
 std::string NormalizeLineEnds(std::string_view text);
+// The same, reusing the text when it needs no change.
+std::string NormalizeLineEnds(std::string&& text);
+inline std::string NormalizeLineEnds(const char* text) { return NormalizeLineEnds(std::string_view(text)); }
 
 // Writes data to fileName through a temporary file in the same folder that is
 // flushed to disk and then renamed over the target. Raises EFileError; on

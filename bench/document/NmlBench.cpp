@@ -1,0 +1,326 @@
+// Reading and writing a large layout against pugixml alone on the same text.
+// Goals: ReadDocument within 3x of pugixml's parse, writing within 2x of
+// pugixml's save of the same DOM, and writing linear in the document's size.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include <nvdoc/Conversions.h>
+#include <nvdoc/Reader.h>
+#include <nvdoc/Tree.h>
+
+namespace {
+
+using namespace nv;
+
+// ---- a layout of about 5 MB per unit of scale
+
+std::string MakeLayout(int forms) {
+    std::string s = "<nml version=\"1.4\">\n  <display>\n";
+    char buf[512];
+    for (int f = 0; f < forms; ++f) {
+        std::snprintf(buf, sizeof buf,
+                      "    <form name=\"Form %d\">\n      <parameters>\n        <alpha>200</alpha>\n"
+                      "        <color>$10%04X</color>\n        <left>%d</left>\n        <top>%d</top>\n"
+                      "        <width>300</width>\n        <height>200</height>\n        <show>Yes</show>\n"
+                      "        <windowmode>Normal</windowmode>\n      </parameters>\n      <content>\n",
+                      f, f, f * 3, f * 2);
+        s += buf;
+        for (int v = 0; v < 10; ++v) {
+            std::snprintf(buf, sizeof buf,
+                          "        <!-- visual %d of form %d -->\n        <visual name=\"Graph\">\n"
+                          "          <parameters>\n            <Left>%d</Left>\n            <Top>%d</Top>\n"
+                          "            <Width>100</Width>\n            <Height>100</Height>\n"
+                          "            <LineColor>clRed</LineColor>\n            <Caption>Load &amp; more</Caption>\n"
+                          "          </parameters>\n          <content>\n            <text>CPU </text>\n",
+                          v, f, v * 10, v * 12);
+            s += buf;
+            for (int k = 0; k < 2; ++k) {
+                std::snprintf(buf, sizeof buf,
+                              "            <sensor name=\"CPU Info.Percent Usage\" update=\"%d\" dedicated=\"no\">\n"
+                              "              <parameters>\n                <Decimal>%d</Decimal>\n"
+                              "                <ProcessorNumber>All</ProcessorNumber>\n              </parameters>\n"
+                              "            </sensor>\n",
+                              k + 1, k);
+                s += buf;
+            }
+            s += "          </content>\n        </visual>\n";
+        }
+        s += "      </content>\n    </form>\n";
+    }
+    s += "  </display>\n</nml>\n";
+    return s;
+}
+
+// ---- headless services that keep what a running editor keeps
+
+struct BenchVisualPanel : IVisualPanel {
+    TResult Last;
+    void SetResult(const TResult& r) override { Last = r; }
+    void Paint() override {}
+    void ApplyConfig() override {}
+};
+
+struct BenchVisualPanels : IVisualPanelList {
+    std::vector<std::unique_ptr<BenchVisualPanel>> Panels;
+    IVisualPanel* Add(const GUID&, TEdVisualNode&, bool, int, int) override {
+        Panels.push_back(std::make_unique<BenchVisualPanel>());
+        return Panels.back().get();
+    }
+    void Delete(TEdVisualNode&) override {}
+};
+
+struct BenchFormPanel : IFormPanel {
+    int W = 200, H = 200;
+    BenchVisualPanels Visuals;
+    void SetAlpha(uint8_t) override {}
+    void SetColor(TColor) override {}
+    void SetLeft(int) override {}
+    void SetTop(int) override {}
+    void SetWidth(int v) override { W = v; }
+    void SetHeight(int v) override { H = v; }
+    int Width() const override { return W; }
+    int Height() const override { return H; }
+    void SetVisible(bool) override {}
+    void SetTransparent(bool) override {}
+    void SetTransparentColor(TColor) override {}
+    void Repaint() override {}
+    IVisualPanelList& VisualPanels() override { return Visuals; }
+};
+
+struct BenchForms : IFormPanelRegistry {
+    std::vector<std::unique_ptr<BenchFormPanel>> Panels;
+    IFormPanel* Add(TEdFormNode&) override {
+        Panels.push_back(std::make_unique<BenchFormPanel>());
+        return Panels.back().get();
+    }
+    void Delete(TEdFormNode&) override {}
+};
+
+struct BenchVisPlugins : IVisPluginList {
+    bool FindGUIDByName(const std::string&, GUID& g) override {
+        g = GUID{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+        return true;
+    }
+    bool NameOfGUID(const GUID&, std::string& n) override {
+        n = "Graph";
+        return true;
+    }
+};
+
+struct BenchItem : IVarItem {
+    std::vector<TResultHandler> Handlers;
+    TResult Value;
+    std::string ParamText, Export, Sched;
+    bool Ded = false, Interval_ = true;
+    int Seconds = 1;
+    void AddResultHandler(TResultHandler h) override { Handlers.push_back(std::move(h)); }
+    std::vector<TResultHandler> ResultHandlers() const override { return Handlers; }
+    const TResult& Result() const override { return Value; }
+    std::string Params() const override { return ParamText; }
+    void SetParams(const std::string& p) override { ParamText = p; }
+    std::string ExportId() const override { return Export; }
+    void SetExportId(const std::string& e) override { Export = e; }
+    bool IsInterval() const override { return Interval_; }
+    bool Dedicated() const override { return Ded; }
+    int Interval() const override { return Seconds; }
+    void SetInterval(int s) override { Seconds = s; }
+    std::string Schedule() const override { return Sched; }
+    void SetSchedule(const std::string& s) override { Sched = s; }
+    void Update() override {}
+};
+
+struct BenchVars : IVarMgr {
+    BenchVars() { Items.reserve(32768); }
+    std::unordered_map<std::string, std::unique_ptr<BenchItem>> Items;
+    IVarItem* AddItem(const std::string& key, const std::string& update, const std::string& id, bool dedicated,
+                      const std::string& params, int, IGenPlugin*) override {
+        auto item = std::make_unique<BenchItem>();
+        item->Interval_ = TryStrToInt(update, item->Seconds);
+        item->Sched = update;
+        item->Export = id;
+        item->Ded = dedicated;
+        item->ParamText = params;
+        auto* raw = item.get();
+        Items[key] = std::move(item);
+        return raw;
+    }
+    IVarItem* Find(const std::string& key) override {
+        auto it = Items.find(key);
+        return it == Items.end() ? nullptr : it->second.get();
+    }
+    void RemoveItem(const std::string& key) override { Items.erase(key); }
+};
+
+struct BenchOptions : IDocumentOptions {
+    std::string NMLIndent() const override { return "  "; }
+    bool SnapToGrid() const override { return true; }
+    void SetSnapToGrid(bool) override {}
+};
+
+struct BenchServices {
+    BenchForms Forms;
+    BenchVisPlugins Vis;
+    BenchVars Vars;
+    BenchOptions Options;
+    TDocumentContext Context() {
+        TDocumentContext c;
+        c.FormManager = &Forms;
+        c.VisPlugins = &Vis;
+        c.VarMgr = &Vars;
+        c.Options = &Options;
+        return c;
+    }
+};
+
+constexpr int kForms = 540;  // about 5 MB
+
+const std::string& Layout() {
+    static const std::string text = MakeLayout(kForms);
+    return text;
+}
+
+constexpr unsigned kPugiFlags = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments;
+
+struct StringWriter : pugi::xml_writer {
+    std::string Out;
+    void write(const void* data, size_t size) override { Out.append(static_cast<const char*>(data), size); }
+};
+
+void BM_PugixmlParse(benchmark::State& state) {
+    const std::string& text = Layout();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        auto r = doc.load_buffer(text.data(), text.size(), kPugiFlags);
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_ReadDocument(benchmark::State& state) {
+    const std::string& text = Layout();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto services = std::make_unique<BenchServices>();
+        state.ResumeTiming();
+        auto tree = ReadDocumentText(text, services->Context());
+        benchmark::DoNotOptimize(tree.get());
+        state.PauseTiming();  // closing the document is not part of reading
+        tree.reset();
+        services.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+// The same without any service, as nmltool reads.
+void BM_ReadDocumentHeadless(benchmark::State& state) {
+    const std::string& text = Layout();
+    for (auto _ : state) {
+        auto tree = ReadDocumentText(text, TDocumentContext());
+        benchmark::DoNotOptimize(tree.get());
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_PugixmlSave(benchmark::State& state) {
+    pugi::xml_document doc;
+    doc.load_buffer(Layout().data(), Layout().size(), pugi::parse_default | pugi::parse_comments);
+    for (auto _ : state) {
+        StringWriter w;
+        doc.save(w, "  ", pugi::format_indent | pugi::format_no_declaration);
+        benchmark::DoNotOptimize(w.Out.data());
+    }
+}
+
+// The whole document as the file's bytes: GetXML and the line-end pass.
+void BM_WriteDocument(benchmark::State& state) {
+    BenchServices services;
+    auto tree = ReadDocumentText(Layout(), services.Context());
+    for (auto _ : state) {
+        std::string bytes = tree->GetFileText();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+
+// Writing at 1, 2, 4 and 8 times the forms: the time per byte must stay flat.
+void BM_WriteScaling(benchmark::State& state) {
+    BenchServices services;
+    auto tree = ReadDocumentText(MakeLayout(int(state.range(0))), services.Context());
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = tree->GetXML();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetComplexityN(int64_t(bytes));
+}
+
+BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDocumentHeadless)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteScaling)->RangeMultiplier(2)->Range(kForms / 8, kForms)->Complexity(benchmark::oN)->Unit(
+    benchmark::kMillisecond);
+
+// Prints the usual table and remembers each benchmark's time.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> Times;  // CPU time in ms: the machine may be shared
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                Times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+void PrintRatio(const RatioReporter& rep, const char* ours, const char* limit, double goal, const char* what) {
+    auto a = rep.Times.find(ours), b = rep.Times.find(limit);
+    if (a == rep.Times.end() || b == rep.Times.end() || b->second <= 0) return;
+    double ratio = a->second / b->second;
+    std::printf("%-44s %6.2fx  (goal <= %.0fx)  %s\n", what, ratio, goal, ratio <= goal ? "met" : "NOT MET");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // --write-layout=FILE saves the generated layout for runs by hand.
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a.rfind("--write-layout=", 0) == 0) {
+            FILE* f = std::fopen(a.substr(15).c_str(), "wb");
+            if (!f) return 1;
+            std::fwrite(Layout().data(), 1, Layout().size(), f);
+            return std::fclose(f) == 0 ? 0 : 1;
+        }
+    }
+    // Keep freed memory in the process: otherwise every iteration of a
+    // benchmark that frees its large buffers pays for fresh pages from the
+    // kernel, which on a virtual machine costs more than the parse itself.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::printf("layout: %.2f MB, %d forms, %d visuals, %d sensors\n", double(Layout().size()) / 1e6, kForms,
+                kForms * 10, kForms * 20);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintRatio(reporter, "BM_ReadDocument", "BM_PugixmlParse", 3, "ReadDocument / pugixml parse");
+    PrintRatio(reporter, "BM_ReadDocumentHeadless", "BM_PugixmlParse", 3, "ReadDocument without services / parse");
+    PrintRatio(reporter, "BM_WriteDocument", "BM_PugixmlSave", 2, "writing / pugixml save of the same DOM");
+    benchmark::Shutdown();
+    return 0;
+}
