@@ -7,7 +7,6 @@
 
 #include "nv2/Exception.h"
 #include "nvui/CommandLine.h"
-#include "nvui/DesktopImage.h"
 #include "nvui/ExceptionReport.h"
 #include "nvui/MessageBoxes.h"
 #include "nvui/Version.h"
@@ -118,12 +117,6 @@ TEST(Version, CoreVersionAndFileVersionTexts) {
     EXPECT_EQ(nvui::CoreVersionText(1234), "1.2.3.4");
     EXPECT_EQ(nvui::CoreVersionText(7), "0.0.0.7");
     EXPECT_EQ(nvui::ProgramFileVersion().split('.').size(), 4);
-}
-
-TEST(DesktopPicture, MonitorsSideBySideAtThePrimaryHeight) {
-    EXPECT_EQ(nvui::DesktopPictureSize({1280, 1920}, 1024), QSize(3200, 1024));
-    EXPECT_EQ(nvui::DesktopPictureSize({1920}, 1080), QSize(1920, 1080));
-    EXPECT_EQ(nvui::DesktopPictureSize({}, 0), QSize(0, 0));
 }
 
 }  // namespace

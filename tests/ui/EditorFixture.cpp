@@ -22,6 +22,14 @@ EditorSession::EditorSession() {
                    : buttons == nvui::MsgButtons::YesNo ? nvui::MsgAnswer::No
                                                         : nvui::MsgAnswer::Cancel;
         });
+    fileAnswerer_ = std::make_unique<nvui::ScopedFileDialogAnswerer>(
+        [this](nvui::FileDialogKind, const QString& title, const QString&) -> std::optional<QString> {
+            fileDialogTitles << title;
+            if (fileAnswers.empty()) return std::nullopt;
+            const std::optional<QString> answer = fileAnswers.front();
+            fileAnswers.erase(fileAnswers.begin());
+            return answer;
+        });
 }
 
 EditorSession::~EditorSession() {

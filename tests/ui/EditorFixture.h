@@ -4,13 +4,21 @@
 
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "TempDir.h"
 #include "nvui/CommandLine.h"
 #include "nvui/EditorWindows.h"
+#include "nvui/FileDialogs.h"
 #include "nvui/MessageBoxes.h"
+
+#include <QString>
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace nvuitest {
 
@@ -35,11 +43,15 @@ public:
     // The answers given to the next boxes, in order; Ok/No/Cancel once used up.
     std::vector<nvui::MsgAnswer> answers;
     std::vector<AskedBox> asked;
+    // File names the open and save dialogs answer, in order; Cancel once used up.
+    std::vector<std::optional<QString>> fileAnswers;
+    QStringList fileDialogTitles;
     QStringList splashSteps;
     nvtest::TempRegistry registry;
 
 private:
     std::unique_ptr<nvui::ScopedMessageAnswerer> answerer_;
+    std::unique_ptr<nvui::ScopedFileDialogAnswerer> fileAnswerer_;
     std::unique_ptr<nvui::TEditorWindows> windows_;
 };
 

@@ -84,7 +84,7 @@ TEST(Startup, WindowsInCreationOrderWithNamesAndCaptions) {
     EditorSession session;
     ASSERT_TRUE(session.Start());
     const std::vector<std::pair<QString, QString>> expected = {
-        {"veMain", "VorlettEd"},
+        {"veMain", "Vorlett Ed :: Untitled"},
         {"vePlugin", "Plugin Palette"},
         {"veInspector", "Object Inspector"},
         {"SnipWin", "Code Snippet Window"},

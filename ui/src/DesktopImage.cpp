@@ -1,40 +1,64 @@
 #include "nvui/DesktopImage.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <cstring>
 
 namespace nvui {
 
-QSize DesktopPictureSize(const QList<int>& monitorWidths, int primaryHeight) {
-    int width = 0;
-    for (int monitorWidth : monitorWidths) width += monitorWidth > 0 ? monitorWidth : 0;
-    return QSize(width, primaryHeight > 0 ? primaryHeight : 0);
+QColor ToQColor(nv::TColor color) { return QColor::fromRgb(nv::ColorToArgb(color) | 0xFF000000u); }
+
+std::vector<nv::TMonitor> TQtDesktopServices::Monitors() {
+    std::vector<nv::TMonitor> monitors;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        monitors.push_back({area.width(), area.height(), screen == primary});
+    }
+    return monitors;
+}
+
+std::optional<nv::TPixelBuffer> TQtDesktopServices::DecodeImage(const std::filesystem::path& file) {
+    QImage image(QString::fromStdString(file.string()));
+    if (image.isNull()) return std::nullopt;
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    nv::TPixelBuffer picture(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(&picture.At(0, y), image.constScanLine(y), size_t(image.width()) * 4);
+    return picture;
 }
 
 TDesktopImageView::TDesktopImageView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("DesktopImage1"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    FitToDesktop();
 }
 
-void TDesktopImageView::FitToDesktop() {
-    QList<int> widths;
-    for (const QScreen* screen : QGuiApplication::screens()) widths << screen->geometry().width();
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    setFixedSize(DesktopPictureSize(widths, primary ? primary->geometry().height() : 0));
+void TDesktopImageView::SetModel(nv::TDesktopImage* model) {
+    if (model_) model_->SetOnPictureChanged({});
+    model_ = model;
+    if (model_) model_->SetOnPictureChanged([this] { pictureChanged(); });
+    pictureChanged();
 }
 
-void TDesktopImageView::SetDesktopColor(const QColor& color) {
-    desktopColor_ = color;
+void TDesktopImageView::pictureChanged() {
+    setFixedSize(model_ ? QSize(model_->Width(), model_->Height()) : QSize(0, 0));
     update();
 }
 
 void TDesktopImageView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), desktopColor_);
+    const nv::TPixelBuffer* picture = model_ ? &model_->Picture() : nullptr;
+    if (!picture || picture->Empty() || !picture->Consistent()) {
+        painter.fillRect(event->rect(), model_ ? ToQColor(model_->DesktopColor()) : QColor(Qt::black));
+        return;
+    }
+    const QImage image(reinterpret_cast<const uchar*>(picture->Pixels.data()), picture->Width, picture->Height,
+                       picture->Width * 4, QImage::Format_ARGB32);
+    painter.drawImage(event->rect().topLeft(), image, event->rect());
 }
 
 void TDesktopImageView::mouseMoveEvent(QMouseEvent* event) {

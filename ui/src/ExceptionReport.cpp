@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "nv2/Exception.h"
+#include "nvdoc/Errors.h"
 #include "nvui/MessageBoxes.h"
 
 namespace nvui {
@@ -34,6 +35,8 @@ std::string ExceptionReportText(const std::string& kindName, const std::string& 
 std::string ExceptionReportText(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
+    } catch (const nv::ENmlSyntaxError& e) {
+        return ExceptionReportText(e.kindName(), e.ParserMessage(), true);
     } catch (const nv::Exception& e) {
         return ExceptionReportText(e.kindName(), e.message(), false);
     } catch (const std::exception& e) {

@@ -13,13 +13,23 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QProcess>
 #include <algorithm>
+#include <nvdoc/Reader.h>
+#include <nvoptions/Color.hpp>
+#include <nvoptions/Options.hpp>
+#include <nvplatform/Registry.hpp>
 
 #include "nvui/AboutDlg.h"
 #include "nvui/DesktopImage.h"
 #include "nvui/EditorWindows.h"
 #include "nvui/EventMgrDlg.h"
 #include "nvui/ExceptionReport.h"
+#include "nvui/FileDialogs.h"
+#include "nvui/MessageBoxes.h"
 #include "nvui/Inspector.h"
 #include "nvui/ParameterDetailsWin.h"
 #include "nvui/PluginPalette.h"
@@ -94,7 +104,20 @@ TveMain::TveMain(const TCommandLine& commandLine, QWidget* parent)
     FormCreate();
 }
 
-TveMain::~TveMain() = default;
+TveMain::~TveMain() {
+    // The document's live objects go first, while the engine they use is
+    // still there; then every plug-in is unloaded.
+    FSelect.SetOnSelect({});
+    FSelect.SetOnDeselect({});
+    FSelect.SetOnChange({});
+    FSelect.Clear();
+    FTree.reset();
+    FVarMgr.reset();
+    if (FNMLXPlugins) FNMLXPlugins->UnloadAll();
+    if (FGenPlugins) FGenPlugins->UnloadAll();
+    if (FVisPlugins) FVisPlugins->UnloadAll();
+    if (DesktopImage1) DesktopImage1->SetModel(nullptr);
+}
 
 void TveMain::SplashStep(const QString& text) {
     if (FSplash) FSplash->Step(text);
@@ -109,26 +132,63 @@ void TveMain::FormCreate() {
     if (!commandLine_.noSplash) FSplash->show();
     Debug1->menuAction()->setVisible(commandLine_.debug);
     FSplash->repaint();
+    nv::SetDefaultOptions(nv::Options());
+    nv::LoadOptions(nv::Options(), &plugInManagerPath_);
 
-    PlugInManager1->setEnabled(false);
+    PlugInManager1->setEnabled(!plugInManagerPath_.empty() &&
+                               QFileInfo(QString::fromStdString(plugInManagerPath_)).isFile());
 
     SplashStep(QStringLiteral("Loading :: Desktop Image"));
     ToolBar1->setFixedHeight(ToolBar1->sizeHint().height());
-    DesktopImage1->FitToDesktop();
+    FDesktopImage = std::make_unique<nv::TDesktopImage>(FDesktopServices);
+    FDesktopImage->FitToDesktop();
     QPalette areaColours = ScrollBox1->palette();
-    areaColours.setColor(QPalette::Window, DesktopImage1->DesktopColor());
+    areaColours.setColor(QPalette::Window, ToQColor(FDesktopImage->DesktopColor()));
     ScrollBox1->setPalette(areaColours);
     ScrollBox1->setAutoFillBackground(true);
+    DesktopImage1->SetModel(FDesktopImage.get());
+    FDesktopImage->ApplyOptions(nv::Options());
 
     SplashStep(QStringLiteral("Loading :: Form Manager"));
+
     SplashStep(QStringLiteral("Loading :: Variable Manager"));
+    // Items find their plug-ins through the general list, so the (still
+    // empty) list exists before the manager; it is filled below.
+    FTimerDriver = std::make_unique<TPlatformTimerDriver>(this);
+    FGenPlugins = std::make_unique<nv::TGenPlugInList>(0, &FMessages);
+    FVarMgr = std::make_unique<nv::TVarMgr>(FTimerFactory, FClock, FGenPlugins.get());
+
     SplashStep(QStringLiteral("Loading :: Creating Plugin Lists"));
+    FVisPlugins = std::make_unique<nv::TVISPlugInList>(&FMessages);
+    FNMLXPlugins = std::make_unique<nv::TNMLXPlugInList>(0, &FMessages);
+
     SplashStep(QStringLiteral("Loading :: Visual Plugins"));
+    FVisPlugins->LoadAll();
+    FVisEditorSupport.Build(*FVisPlugins);
     SplashStep(QStringLiteral("Loading :: General Plugins"));
+    FGenPlugins->LoadAll();
+    FGenEditorSupport.Build(*FGenPlugins);
     SplashStep(QStringLiteral("Loading :: nmlX Plugins"));
+    FNMLXPlugins->LoadAll();
+
     SplashStep(QStringLiteral("Loading :: Recent List"));
+    FRecentList = std::make_unique<nv::TRecentList>(false, [this](const std::string& path) {
+        OpenFile(QString::fromStdString(path), TOpenMode::Open);
+    });
+    FRecentList->SetOnMenuChanged([this](const nv::TRecentMenu& menu) { rebuildRecentMenu(menu); });
+    FRecentList->SetMaximumLength(nv::Options().Files.RecentLength);
+    FRecentList->Load();
+    FRecentList->RebuildMenu();
+
     SplashStep(QStringLiteral("Loading :: Selection Engine"));
+    if (commandLine_.debug) FSelect.SetDebugMessage([](const std::string& text) { ShowInformation(text); });
+
     SplashStep(QStringLiteral("Loading :: Clipboard System"));
+    FClipboard = std::make_unique<nv::TClipboard>();
+    FClipboard->SetOnClear([this](nv::TClipboard&) { actionPaste->setEnabled(false); });
+    FClipboard->SetOnAdd([this](nv::TClipboard&) { actionPaste->setEnabled(true); });
+    FClipboard->Clear();
+
     SplashStep(QStringLiteral("Loading :: Templates"));
     SplashStep(QStringLiteral("Loading :: Tutorials"));
     // The tutorial search has completed: the rest of start-up runs once the
@@ -138,9 +198,15 @@ void TveMain::FormCreate() {
 
 void TveMain::StartUpTimerTimer() {
     SplashStep(QStringLiteral("Loading :: Default Values"));
+    for (const std::string& failure : nv::LoadDefaultValueFiles(QCoreApplication::applicationDirPath().toStdString(),
+                                                                FGenEditorSupport, FVisEditorSupport,
+                                                                FFormEditorSupport))
+        ShowError(failure);
     SplashStep(QStringLiteral("Loading :: Interface"));
     StartUpTimer->stop();
     updateViewChecks();
+
+    OpenLastConfig();
 
     if (FSplash) {
         FSplash->hide();
@@ -149,6 +215,21 @@ void TveMain::StartUpTimerTimer() {
     activateWindow();
     startupFinished_ = true;
     emit startupCompleted();
+}
+
+// The layout Norvane 2 used last, when the options ask for it; a new
+// document otherwise, and also when that layout is missing or does not read
+// (reported once), so the editor never runs without a document.
+void TveMain::OpenLastConfig() {
+    if (nv::Options().Files.LoadLastOnStartup) {
+        const nv::RegistryKey key =
+            nv::RegistryKey::open(HKEY_CURRENT_USER, "\\Software\\The Norvane Project\\Norvane2");
+        if (key) {
+            if (const auto lastConfig = key.readString("LastConfig"))
+                RunGuarded([&] { OpenFile(QString::fromStdString(*lastConfig), TOpenMode::Open); });
+        }
+    }
+    if (!FTree) NewDocument();
 }
 
 void TveMain::SetApplicationWindows(TEditorWindows* windows) {
@@ -218,6 +299,11 @@ void TveMain::createActions() {
                 actionLeft, actionRight, actionUp, actionDown, actionParameterDetails, FullScreenEdit});
 
     connectCommand(actionQuit, this, [this] { Exit(); });
+    connectCommand(actionNew, this, [this] { NewDocument(); });
+    connectCommand(actionLoad, this, [this] { OpenFile(QString(), TOpenMode::Open); });
+    connectCommand(actionSave, this, [this] { SaveDocument(false); });
+    connectCommand(SaveAs1, this, [this] { SaveDocument(true); });
+    connectCommand(ImportNML1, this, [this] { OpenFile(QString(), TOpenMode::Import); });
     connectCommand(actionOI, this, [this] {
         if (windows_) ToggleWindow(&windows_->veInspector());
     });
@@ -285,6 +371,7 @@ void TveMain::createMenus() {
     Tools1->setObjectName(QStringLiteral("Tools1"));
     PlugInManager1 = newAction(Tools1, QStringLiteral("PlugInManager1"), QStringLiteral("PlugIn Manager"));
     Tools1->addAction(PlugInManager1);
+    connectCommand(PlugInManager1, this, [this] { RunPlugInManager(); });
 
     Debug1 = bar->addMenu(QStringLiteral("&Debug"));
     Debug1->setObjectName(QStringLiteral("Debug1"));
@@ -468,10 +555,196 @@ void TveMain::closeEvent(QCloseEvent* event) {
 }
 
 bool TveMain::Exit() {
+    if (!SaveQuestion()) return false;
+    SetCurrentFile(QString());
+    nv::SaveOptions(nv::Options());
     SaveLayout();
     ended_ = true;
     emit applicationEnded();
     return true;
+}
+
+bool TveMain::RunPlugInManager() {
+    if (!SaveQuestion()) return false;
+    SetCurrentFile(QString());
+    FRecentList->Save();
+    SaveLayout();
+    const QFileInfo program(QString::fromStdString(plugInManagerPath_));
+    if (!QProcess::startDetached(program.absoluteFilePath(), {QStringLiteral("/LaunchEditor")},
+                                 program.absolutePath()))
+        ShowError("The plug-in manager could not be started:\r\n" + plugInManagerPath_);
+    ended_ = true;
+    emit applicationEnded();
+    return true;
+}
+
+bool TveMain::SaveQuestion() {
+    if (!FTree || !FTree->Modified()) return true;
+    switch (AskYesNoCancel("Configuration has been changed, Save ?")) {
+    case MsgAnswer::Yes:
+        // A save that was cancelled in its dialog, or failed, keeps the
+        // document: the command that asked does not go on.
+        return SaveDocument(false);
+    case MsgAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TveMain::installTree(std::unique_ptr<nv::TedNV2Tree> tree) {
+    FTree = std::move(tree);
+    FTree->FOnModifiedChange = [this](nv::TedNV2Tree& changed) { actionSave->setEnabled(changed.Modified()); };
+    FTree->SetModified(false);
+    actionSave->setEnabled(false);
+}
+
+void TveMain::selectRootWithRefresh() {
+    if (!FTree || !FTree->Root()) return;
+    FSelect.Select(*FTree->Root());
+    FSelect.NotifyChange();
+}
+
+nv::TDocumentContext TveMain::documentContext() {
+    nv::TDocumentContext context;
+    context.Selection = &FSelect;
+    context.Options = &FDocumentOptions;
+    context.Messages = &FMessages;
+    context.GenEditorSupport = &FGenEditorSupport;
+    context.FormEditorSupport = &FFormEditorSupport;
+    context.Desktop = &FDesktopPicture;
+    context.NmlTextToColor = [](std::string_view text) { return nv::NmlTextToColor(text); };
+    return context;
+}
+
+bool TveMain::NewDocument() {
+    if (!SaveQuestion()) return false;
+    FSelect.Clear();
+    SetCurrentFile(QString());
+    FTree.reset();
+    installTree(nv::CreateEmptyDocument(documentContext()));
+    selectRootWithRefresh();
+    return true;
+}
+
+bool TveMain::OpenFile(const QString& name, TOpenMode mode) {
+    if (mode == TOpenMode::Open && !SaveQuestion()) {
+        if (!name.isEmpty()) FRecentList->Add(name.toStdString());
+        return false;
+    }
+    QString fileName = name;
+    if (fileName.isEmpty()) {
+        const auto chosen = AskFileName(FileDialogKind::Open,
+                                        mode == TOpenMode::Open ? QStringLiteral("Load NML Config ...")
+                                                                : QStringLiteral("Import NML File into current Config ..."),
+                                        QString::fromStdString(nv::Options().Files.DefaultFolder));
+        if (!chosen) return false;
+        fileName = *chosen;
+    }
+    if (!QFileInfo(fileName).isFile()) return false;
+
+    FSelect.Clear();
+    nv::TNmlDocument parsed;
+    parsed.LoadFile(fileName.toStdString());
+
+    if (mode == TOpenMode::Open) {
+        // The new tree is read completely before the old one goes, so a layout
+        // that fails half-way leaves the open document as it was.
+        std::unique_ptr<nv::TedNV2Tree> tree = nv::ReadDocument(parsed, documentContext());
+        FTree.reset();
+        SetCurrentFile(fileName);
+        installTree(std::move(tree));
+        selectRootWithRefresh();
+        DesktopImage1->update();
+        return true;
+    }
+
+    pugi::xml_node nmlElement;
+    for (pugi::xml_node node : parsed.Document().children()) {
+        if (node.type() == pugi::node_element && QString::fromUtf8(node.name()).toUpper() == QLatin1String("NML"))
+            nmlElement = node;
+    }
+    if (!nmlElement) {
+        ShowError("Could not find NML root node in the import file. Nothing has been imported.");
+        return false;
+    }
+    pugi::xml_node displayElement;
+    for (pugi::xml_node node : nmlElement.children()) {
+        if (node.type() == pugi::node_element && QString::fromUtf8(node.name()).toUpper() == QLatin1String("DISPLAY"))
+            displayElement = node;
+    }
+    if (!displayElement) {
+        ShowError("Could not find Display node in the import file. Nothing has been imported.");
+        return false;
+    }
+    if (!FTree) return false;
+    nv::TedDisplayNode* display = FTree->GetDisplayNode();
+    if (!display) return false;
+    display->SetupSelf(displayElement);
+    FTree->SetModified(true);
+    selectRootWithRefresh();
+    DesktopImage1->update();
+    return true;
+}
+
+bool TveMain::SaveDocument(bool askName) {
+    if (!FTree) return false;
+    if (currentFile_.isEmpty() || askName) {
+        const auto chosen = AskFileName(FileDialogKind::Save, QStringLiteral("Save Config File ..."),
+                                        QString::fromStdString(nv::Options().Files.DefaultFolder));
+        if (!chosen) return false;
+        SetCurrentFile(*chosen);
+    }
+    if (!currentFile_.endsWith(QLatin1String(".nml"), Qt::CaseInsensitive))
+        SetCurrentFile(currentFile_ + QStringLiteral(".nml"));
+    // Written first: a failed write raises and the document stays modified.
+    FTree->WriteDocument(currentFile_.toStdString());
+    FTree->SetModified(false);
+    UpdateCaption();
+    return true;
+}
+
+void TveMain::SetCurrentFile(const QString& name) {
+    if (FRecentList) {
+        if (!currentFile_.isEmpty()) {
+            FRecentList->Add(currentFile_.toStdString());
+            FRecentList->Save();
+        }
+        FRecentList->RebuildMenu();
+    }
+    currentFile_ = name;
+    UpdateCaption();
+}
+
+void TveMain::UpdateCaption() {
+    QString shown = QStringLiteral("Untitled");
+    if (!currentFile_.isEmpty())
+        shown = nv::Options().Files.ShowFullPathInCaption ? currentFile_ : QFileInfo(currentFile_).fileName();
+    setWindowTitle(QStringLiteral("Vorlett Ed :: ") + shown);
+}
+
+void TveMain::rebuildRecentMenu(const nv::TRecentMenu& menu) {
+    Reopen1->clear();
+    for (size_t i = 0; i < menu.Items.size(); ++i) {
+        QAction* item = Reopen1->addAction(QString::fromStdString(menu.Items[i].Caption));
+        item->setObjectName(QStringLiteral("Reopen1Item%1").arg(i));
+        // Picking rebuilds this menu: run it once the menu's signal is done.
+        connect(item, &QAction::triggered, this, [this, index = int(i)] {
+            QMetaObject::invokeMethod(
+                this, [this, index] { RunGuarded([this, index] { FRecentList->PickMenuItem(index); }); },
+                Qt::QueuedConnection);
+        });
+    }
+    Reopen1->menuAction()->setVisible(menu.Visible);
+}
+
+std::string TveMain::TDocumentOptions::NMLIndent() const { return nv::Options().Files.NMLIndent; }
+bool TveMain::TDocumentOptions::SnapToGrid() const { return nv::Options().Visual.SnapToGrid; }
+void TveMain::TDocumentOptions::SetSnapToGrid(bool snap) { nv::Options().Visual.SnapToGrid = snap; }
+
+nv::TDesktopGeometry TveMain::TDesktopPicture::Geometry() const {
+    const QRect area = main_.DesktopImage1->geometry();
+    return {area.x(), area.y(), area.width(), area.height()};
 }
 
 void TveMain::SaveLayout() {

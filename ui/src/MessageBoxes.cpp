@@ -19,6 +19,7 @@ QString boxTitle(MsgKind kind) {
     case MsgKind::Warning: return QStringLiteral("Warning");
     case MsgKind::Information: return QStringLiteral("Information");
     case MsgKind::Confirmation: return QStringLiteral("Confirm");
+    case MsgKind::Plain: return QStringLiteral("VorlettEd");
     }
     return {};
 }
@@ -29,6 +30,7 @@ QMessageBox::Icon boxIcon(MsgKind kind) {
     case MsgKind::Warning: return QMessageBox::Warning;
     case MsgKind::Information: return QMessageBox::Information;
     case MsgKind::Confirmation: return QMessageBox::Question;
+    case MsgKind::Plain: return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }

@@ -1,13 +1,28 @@
 #include "nvui/Version.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+
+#include "nvoptions/FileVersion.hpp"
 
 namespace nvui {
 
-QString ProgramFileVersion() {
+QString BuiltInFileVersion() {
     QStringList parts = QString::fromLatin1(NV_PROGRAM_VERSION).split(QLatin1Char('.'));
     while (parts.size() < 4) parts << QStringLiteral("0");
     return parts.mid(0, 4).join(QLatin1Char('.'));
+}
+
+QString ProgramFileVersion() {
+    // A program file built without a version record (a test program) still
+    // shows the version it was built as.
+    try {
+        nv::TFileVersion version;
+        version.SetFilename(QCoreApplication::applicationFilePath().toStdString());
+        if (!version.FileVersion().empty()) return QString::fromStdString(version.FileVersion());
+    } catch (const nv::Exception&) {
+    }
+    return BuiltInFileVersion();
 }
 
 QString CoreVersionText(int coreVersion) {

@@ -1,22 +1,30 @@
-// `DesktopImage1`: the picture of the user's desktop in the design area,
-// as wide as all monitors side by side and as high as the primary screen.
+// `DesktopImage1`: the picture of the user's desktop in the design area, a
+// view of the backdrop model (colour, wallpaper, grid), as wide as all
+// monitors side by side and as high as the primary screen.
 #pragma once
 
-#include <QColor>
 #include <QWidget>
+#include <nvdesigner/DesktopImage.hpp>
 
 namespace nvui {
+
+// What the backdrop model needs from the window system, answered by Qt: the
+// screens it reports and its picture readers.
+class TQtDesktopServices final : public nv::IDesktopServices {
+public:
+    std::vector<nv::TMonitor> Monitors() override;
+    std::optional<nv::TPixelBuffer> DecodeImage(const std::filesystem::path& file) override;
+};
 
 class TDesktopImageView : public QWidget {
     Q_OBJECT
 public:
     explicit TDesktopImageView(QWidget* parent = nullptr);
 
-    // Sizes the picture to the sum of the monitors' widths and the primary
-    // screen's height.
-    void FitToDesktop();
-    void SetDesktopColor(const QColor& color);
-    QColor DesktopColor() const { return desktopColor_; }
+    // Shows the model's picture at its size from now on (not owned; null
+    // shows nothing). Follows every rebuild of the picture.
+    void SetModel(nv::TDesktopImage* model);
+    nv::TDesktopImage* Model() const { return model_; }
 
 signals:
     // The pointer moved over the picture, in picture coordinates.
@@ -27,11 +35,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    QColor desktopColor_ = Qt::black;
+    void pictureChanged();
+    nv::TDesktopImage* model_ = nullptr;
 };
 
-// Size of a desktop whose monitors have these widths and whose primary screen
-// has this height.
-QSize DesktopPictureSize(const QList<int>& monitorWidths, int primaryHeight);
+// A platform colour (0x00BBGGRR, or a system colour) as Qt shows it.
+QColor ToQColor(nv::TColor color);
 
 }  // namespace nvui

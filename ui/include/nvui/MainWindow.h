@@ -7,7 +7,22 @@
 #include <QString>
 #include <memory>
 
+#include <nvdesigner/DesktopImage.hpp>
+#include <nvdesigner/ObjectClipboard.hpp>
+#include <nvdesigner/Select.hpp>
+#include <nvdoc/Tree.h>
+#include <nvinspector/EditorSupportLists.hpp>
+#include <nvoptions/RecentList.hpp>
+#include <nvplugins/NV2GenPlugTypes.h>
+#include <nvplugins/NV2NMLXPlugTypes.h>
+#include <nvplugins/NV2VisPlugTypes.h>
+#include <nvpolling/Clock.h>
+#include <nvpolling/NV2VariableManager.h>
+
 #include "nvui/CommandLine.h"
+#include "nvui/DesktopImage.h"
+#include "nvui/MessageServices.h"
+#include "nvui/QtTimers.h"
 
 class QAction;
 class QLabel;
@@ -18,7 +33,6 @@ class QToolBar;
 
 namespace nvui {
 
-class TDesktopImageView;
 class TEditorWindows;
 class TSplashScreen;
 
@@ -40,6 +54,43 @@ public:
     // layout. Answers false when the user cancelled and the editor runs on.
     bool Exit();
     bool Ended() const { return ended_; }
+    // PlugIn Manager: as Exit without saving options, then starts the plug-in
+    // manager program with "/LaunchEditor".
+    bool RunPlugInManager();
+
+    // ---- file commands
+    enum class TOpenMode { Open, Import };
+    // Asks "Configuration has been changed, Save ?" for a modified document;
+    // Yes saves it. False when the calling command must end (Cancel, or the
+    // save did not happen).
+    bool SaveQuestion();
+    // Replaces the document by a new empty one; false when cancelled.
+    bool NewDocument();
+    // Opens or imports a file (empty name: asks with the open dialog). False
+    // when nothing was opened; a file that does not parse raises.
+    bool OpenFile(const QString& name, TOpenMode mode);
+    // Saves the document, asking for a name when it has none or askName is
+    // set. False when cancelled; a failed write raises and leaves the
+    // document modified.
+    bool SaveDocument(bool askName);
+    void SetCurrentFile(const QString& name);
+    QString CurrentFile() const { return currentFile_; }
+    void UpdateCaption();
+
+    // ---- the engine, owned for the whole run
+    nv::TedNV2Tree* Tree() const { return FTree.get(); }
+    nv::TSelect& Selection() { return FSelect; }
+    nv::TClipboard& Clipboard() { return *FClipboard; }
+    nv::TRecentList& RecentList() { return *FRecentList; }
+    nv::TDesktopImage* DesktopImage() const { return FDesktopImage.get(); }
+    nv::TVISPlugInList* VisPlugins() const { return FVisPlugins.get(); }
+    nv::TGenPlugInList* GenPlugins() const { return FGenPlugins.get(); }
+    nv::TNMLXPlugInList* NMLXPlugins() const { return FNMLXPlugins.get(); }
+    nv::TVarMgr* VarMgr() const { return FVarMgr.get(); }
+    nv::TVisEditorSupportList& VisEditorSupport() { return FVisEditorSupport; }
+    nv::TGenEditorSupportList& GenEditorSupport() { return FGenEditorSupport; }
+    nv::TFormEditorSupportList& FormEditorSupport() { return FFormEditorSupport; }
+    const std::string& PlugInManagerPath() const { return plugInManagerPath_; }
 
     // Saves the layout of every window of the application (tool windows
     // rolled down first, so their full heights are kept).
@@ -129,6 +180,52 @@ private:
     void ToggleWindow(QWidget* window);
     void ApplyPreset(bool inspector, bool palette, bool snippet, bool sensorListing);
     void updateViewChecks();
+    void installTree(std::unique_ptr<nv::TedNV2Tree> tree);
+    void selectRootWithRefresh();
+    void rebuildRecentMenu(const nv::TRecentMenu& menu);
+    void OpenLastConfig();
+    nv::TDocumentContext documentContext();
+
+    // Answers the document's questions about the options.
+    class TDocumentOptions final : public nv::IDocumentOptions {
+    public:
+        std::string NMLIndent() const override;
+        bool SnapToGrid() const override;
+        void SetSnapToGrid(bool snap) override;
+    };
+    // Where the desktop picture lies: at the origin of the design area.
+    class TDesktopPicture final : public nv::IDesktopPicture {
+    public:
+        explicit TDesktopPicture(TveMain& main) : main_(main) {}
+        nv::TDesktopGeometry Geometry() const override;
+
+    private:
+        TveMain& main_;
+    };
+
+    // Declared in the order of creation; destroyed in reverse, so the
+    // document goes before the engine its live objects use.
+    TMessageBoxes FMessages;
+    TDocumentOptions FDocumentOptions;
+    TDesktopPicture FDesktopPicture{*this};
+    std::unique_ptr<TPlatformTimerDriver> FTimerDriver;
+    TQtTimerFactory FTimerFactory;
+    nv::TSystemClock FClock;
+    TQtDesktopServices FDesktopServices;
+    std::unique_ptr<nv::TDesktopImage> FDesktopImage;
+    nv::TFormEditorSupportList FFormEditorSupport;
+    nv::TVisEditorSupportList FVisEditorSupport;
+    nv::TGenEditorSupportList FGenEditorSupport;
+    std::unique_ptr<nv::TVISPlugInList> FVisPlugins;
+    std::unique_ptr<nv::TGenPlugInList> FGenPlugins;
+    std::unique_ptr<nv::TNMLXPlugInList> FNMLXPlugins;
+    std::unique_ptr<nv::TVarMgr> FVarMgr;
+    std::unique_ptr<nv::TRecentList> FRecentList;
+    nv::TSelect FSelect;
+    std::unique_ptr<nv::TClipboard> FClipboard;
+    std::unique_ptr<nv::TedNV2Tree> FTree;
+    QString currentFile_;
+    std::string plugInManagerPath_;
 
     TCommandLine commandLine_;
     TEditorWindows* windows_ = nullptr;

@@ -10,7 +10,8 @@ class QWidget;
 
 namespace nvui {
 
-enum class MsgKind { Error, Warning, Information, Confirmation };
+// Plain: a box without an icon, titled with the program name.
+enum class MsgKind { Error, Warning, Information, Confirmation, Plain };
 enum class MsgButtons { Ok, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Yes, No, Cancel };
 
