@@ -24,6 +24,7 @@ QToolButton* addToolButton(QToolBar* bar, const QString& name, const QString& te
 
 TveInspector::TveInspector(QWidget* parent)
     : TToolWindow(QStringLiteral("veInspector"), QStringLiteral("Object Inspector"), parent) {
+    SetToolWindowKind(nv::TToolWindowKind::OI);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
 

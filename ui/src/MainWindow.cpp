@@ -22,6 +22,7 @@
 #include <nvoptions/Color.hpp>
 #include <nvoptions/Options.hpp>
 #include <nvplatform/Registry.hpp>
+#include <nvplatform/gdi.h>
 
 #include "nvui/AboutDlg.h"
 #include "nvui/DesktopImage.h"
@@ -116,6 +117,7 @@ TveMain::~TveMain() {
     if (FNMLXPlugins) FNMLXPlugins->UnloadAll();
     if (FGenPlugins) FGenPlugins->UnloadAll();
     if (FVisPlugins) FVisPlugins->UnloadAll();
+    if (FHandle) NvDestroyWindow(FHandle);
     if (DesktopImage1) DesktopImage1->SetModel(nullptr);
 }
 
@@ -155,12 +157,15 @@ void TveMain::FormCreate() {
     // Items find their plug-ins through the general list, so the (still
     // empty) list exists before the manager; it is filled below.
     FTimerDriver = std::make_unique<TPlatformTimerDriver>(this);
-    FGenPlugins = std::make_unique<nv::TGenPlugInList>(0, &FMessages);
+    // The handle plug-ins get for the main window: a window of the platform
+    // layer, so window timers and host calls have a real target.
+    FHandle = NvCreateWindow(FHandlePixels.data(), 1, 1, 4);
+    FGenPlugins = std::make_unique<nv::TGenPlugInList>(FHandle, &FMessages);
     FVarMgr = std::make_unique<nv::TVarMgr>(FTimerFactory, FClock, FGenPlugins.get());
 
     SplashStep(QStringLiteral("Loading :: Creating Plugin Lists"));
     FVisPlugins = std::make_unique<nv::TVISPlugInList>(&FMessages);
-    FNMLXPlugins = std::make_unique<nv::TNMLXPlugInList>(0, &FMessages);
+    FNMLXPlugins = std::make_unique<nv::TNMLXPlugInList>(FHandle, &FMessages);
 
     SplashStep(QStringLiteral("Loading :: Visual Plugins"));
     FVisPlugins->LoadAll();
@@ -380,15 +385,29 @@ void TveMain::createMenus() {
         Debug1->addAction(item);
         return item;
     };
-    debugItem(QStringLiteral("ShowfullNML1"), QStringLiteral("Show full NML"));
+    connectCommand(debugItem(QStringLiteral("ShowfullNML1"), QStringLiteral("Show full NML")), this,
+                   [this] { selectRootWithRefresh(); });
     debugItem(QStringLiteral("ShowAddSensor1"), QStringLiteral("Show \"Add Sensor\""));
     ShowEventManager1 = debugItem(QStringLiteral("ShowEventManager1"), QStringLiteral("Show \"Event Manager\""));
-    debugItem(QStringLiteral("ToggleVarMgrTimer1"), QStringLiteral("Toggle VarMgr Timer"));
+    connectCommand(debugItem(QStringLiteral("ToggleVarMgrTimer1"), QStringLiteral("Toggle VarMgr Timer")), this,
+                   [this] {
+                       if (!FVarMgr) return;
+                       if (FVarMgr->IsRunning()) FVarMgr->StopAll();
+                       else FVarMgr->StartAll();
+                   });
     debugItem(QStringLiteral("SelectNIL1"), QStringLiteral("Select NIL!"));
     debugItem(QStringLiteral("DumpObjectlist1"), QStringLiteral("Dump Object list"));
     debugItem(QStringLiteral("temp1"), QStringLiteral("temp"));
-    debugItem(QStringLiteral("SaveDVVisual1"), QStringLiteral("Save DVVisual"));
-    debugItem(QStringLiteral("LoadDVVisual1"), QStringLiteral("Load DVVisual"));
+    connectCommand(debugItem(QStringLiteral("SaveDVVisual1"), QStringLiteral("Save DVVisual")), this, [this] {
+        nv::SaveDefaultValueFiles(QCoreApplication::applicationDirPath().toStdString(), FGenEditorSupport,
+                                  FVisEditorSupport, FFormEditorSupport);
+    });
+    connectCommand(debugItem(QStringLiteral("LoadDVVisual1"), QStringLiteral("Load DVVisual")), this, [this] {
+        for (const std::string& failure :
+             nv::LoadDefaultValueFiles(QCoreApplication::applicationDirPath().toStdString(), FGenEditorSupport,
+                                       FVisEditorSupport, FFormEditorSupport))
+            ShowError(failure);
+    });
     debugItem(QStringLiteral("TemplateDLG1"), QStringLiteral("TemplateDLG"));
 
     Help1 = bar->addMenu(QStringLiteral("&Help"));

@@ -27,6 +27,7 @@ QListWidget* addListPage(QTabWidget* pages, const QString& tabName, const QStrin
 
 TvePlugin::TvePlugin(QWidget* parent)
     : TToolWindow(QStringLiteral("vePlugin"), QStringLiteral("Plugin Palette"), parent) {
+    SetToolWindowKind(nv::TToolWindowKind::Palette);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     PageControl1 = new QTabWidget(this);

@@ -24,6 +24,7 @@ QAction* addTool(QToolBar* bar, const QString& name, const QString& text, const 
 
 TSnipWin::TSnipWin(QWidget* parent)
     : TToolWindow(QStringLiteral("SnipWin"), QStringLiteral("Code Snippet Window"), parent) {
+    SetToolWindowKind(nv::TToolWindowKind::SnipWin);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
 

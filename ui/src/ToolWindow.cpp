@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QLayout>
+#include <QEvent>
 #include <QSlider>
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,6 @@ TToolWindow::TToolWindow(const QString& name, const QString& caption, QWidget* p
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(name);
     setWindowTitle(caption);
-    savedClientHeight_ = height();
 }
 
 int TToolWindow::Alpha() const { return WindowAlpha(this); }
@@ -37,25 +37,31 @@ QSlider* TToolWindow::addAlphaTrackBar(QBoxLayout* layout) {
     return trackBar;
 }
 
+void TToolWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && kind_ && nv::GovernedByAutoRollUp(nv::Options(), *kind_))
+        SetRolledDown(isActiveWindow());
+}
+
 void TToolWindow::SetRolledDown(bool rolledDown) {
-    if (rolledDown == rolledDown_) return;
+    if (layout()) layout()->activate();
+    const int margins = layout() ? layout()->contentsMargins().top() + layout()->contentsMargins().bottom() : 0;
+    const int trackBarHeight = (trackBar_ ? trackBar_->sizeHint().height() : 0) + margins;
+    const std::optional<int32_t> clientHeight = rollState_.SetRolledDown(rolledDown, height(), trackBarHeight);
+    if (!clientHeight) return;
     if (!rolledDown) {
-        savedClientHeight_ = height();
         hiddenByRollUp_.clear();
         for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (child == trackBar_ || child->isWindow() || child->isHidden()) continue;
             child->hide();
             hiddenByRollUp_ << child;
         }
-        const int margins = layout() ? layout()->contentsMargins().top() + layout()->contentsMargins().bottom() : 0;
         if (layout()) layout()->activate();
-        resize(width(), (trackBar_ ? trackBar_->sizeHint().height() : 0) + margins);
     } else {
         for (QWidget* child : std::as_const(hiddenByRollUp_)) child->show();
         hiddenByRollUp_.clear();
-        if (savedClientHeight_ > 0) resize(width(), savedClientHeight_);
     }
-    rolledDown_ = rolledDown;
+    resize(width(), *clientHeight);
 }
 
 }  // namespace nvui

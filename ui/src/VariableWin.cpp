@@ -7,6 +7,7 @@ namespace nvui {
 
 TVariableWin::TVariableWin(QWidget* parent)
     : TToolWindow(QStringLiteral("VariableWin"), QStringLiteral("Sensor Listing"), parent) {
+    SetToolWindowKind(nv::TToolWindowKind::VarWin);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     ListView1 = new QTreeWidget(this);

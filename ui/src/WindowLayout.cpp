@@ -80,7 +80,6 @@ void RestoreWindowLayout(const std::vector<QWidget*>& windows, const QWidget* ma
         // Leave any maximised state first so the bounds land as normal bounds.
         window->setWindowState(window->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
         window->setGeometry(bounds);
-        if (auto* toolWindow = qobject_cast<TToolWindow*>(window)) toolWindow->SetSavedClientHeight(bounds.height());
 
         Qt::WindowStates state = window->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized);
         if (auto stored = key.readDword("WindowState")) {

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <array>
 #include <memory>
 
 #include <nvdesigner/DesktopImage.hpp>
@@ -91,6 +92,8 @@ public:
     nv::TGenEditorSupportList& GenEditorSupport() { return FGenEditorSupport; }
     nv::TFormEditorSupportList& FormEditorSupport() { return FFormEditorSupport; }
     const std::string& PlugInManagerPath() const { return plugInManagerPath_; }
+    // The main window's handle as plug-ins see it.
+    HWND Handle() const { return FHandle; }
 
     // Saves the layout of every window of the application (tool windows
     // rolled down first, so their full heights are kept).
@@ -209,6 +212,8 @@ private:
     TDocumentOptions FDocumentOptions;
     TDesktopPicture FDesktopPicture{*this};
     std::unique_ptr<TPlatformTimerDriver> FTimerDriver;
+    std::array<uint32_t, 1> FHandlePixels{};
+    HWND FHandle = 0;
     TQtTimerFactory FTimerFactory;
     nv::TSystemClock FClock;
     TQtDesktopServices FDesktopServices;

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QWidget>
+#include <optional>
+#include <nvdesigner/ToolWindowRules.hpp>
 
 class QBoxLayout;
 class QSlider;
@@ -24,19 +26,25 @@ public:
     // brings back the client height the window had before. A window starts
     // rolled down; asking for the current state does nothing.
     void SetRolledDown(bool rolledDown);
-    bool RolledDown() const { return rolledDown_; }
-    int SavedClientHeight() const { return savedClientHeight_; }
-    void SetSavedClientHeight(int height) { savedClientHeight_ = height; }
+    bool RolledDown() const { return rollState_.RolledDown(); }
+    int SavedClientHeight() const { return rollState_.SavedClientHeight(); }
     QSlider* TrackBar() const { return trackBar_; }
 
+    // Which of the four tool windows this is, for the roll-up options; none
+    // for windows without them.
+    void SetToolWindowKind(nv::TToolWindowKind kind) { kind_ = kind; }
+
 protected:
+    // Governed windows roll down when activated and up when left.
+    void changeEvent(QEvent* event) override;
+
     // Adds `TrackBar1` (50 to 255, at 255) whose position sets the window's alpha.
     QSlider* addAlphaTrackBar(QBoxLayout* layout);
 
 private:
     QSlider* trackBar_ = nullptr;
-    bool rolledDown_ = true;
-    int savedClientHeight_ = 0;
+    nv::TRollUpState rollState_;
+    std::optional<nv::TToolWindowKind> kind_;
     QList<QWidget*> hiddenByRollUp_;
 };
 
