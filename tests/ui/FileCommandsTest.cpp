@@ -228,6 +228,27 @@ TEST(FileCommands, RecentListReopensAFile) {
     EXPECT_EQ(formCount(main), 2);
 }
 
+TEST(PlugInManager, EnabledOnlyForAnExistingProgramAndEndsWithoutSavingOptions) {
+    for (const char* path : {"", "/no/such/manager", "/bin/true"}) {
+        EditorSession session;
+        if (*path) {
+            nv::RegistryKey key = nv::RegistryKey::create(HKEY_CURRENT_USER, nv::kPlugInManagementKey);
+            key.writeString("", path);
+        }
+        ASSERT_TRUE(session.Start());
+        nvui::TveMain& main = session.Windows().veMain();
+        const bool exists = std::string(path) == "/bin/true";
+        EXPECT_EQ(main.PlugInManager1->isEnabled(), exists) << path;
+        if (!exists) continue;
+        QSignalSpy ended(&main, &nvui::TveMain::applicationEnded);
+        main.PlugInManager1->trigger();
+        EXPECT_EQ(ended.count(), 1);
+        EXPECT_TRUE(session.asked.empty());
+        EXPECT_TRUE(nv::RegistryKey::open(HKEY_CURRENT_USER, "\\Software\\The Norvane Project\\Norvane2\\Editor\\Forms"));
+        EXPECT_FALSE(nv::RegistryKey::open(HKEY_CURRENT_USER, nv::kOptionsKey));
+    }
+}
+
 TEST(FileCommands, LastConfigAtStartUp) {
     struct Case {
         const char* lastConfig;  // null: no value

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QEnterEvent>
+#include <QPushButton>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -16,6 +18,7 @@
 #include <QWheelEvent>
 
 #include "EditorFixture.h"
+#include "nvui/AboutDlg.h"
 #include "nvui/DesktopImage.h"
 #include "nvui/Inspector.h"
 #include "nvui/MainWindow.h"
@@ -34,12 +37,45 @@ TEST(Splash, PictureSizeAndTexts) {
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(splash.StepText(), "Loading :: Plugin Engine");
     EXPECT_EQ(splash.MottoText(), "Vorlett Ed - You break it, you buy it");
-    EXPECT_TRUE(splash.VersionText().startsWith("Version: "));
+    EXPECT_EQ(splash.VersionText(), "Version: 9.8.7.6");  // this program's own record
     nvui::TSplashScreen::SetStepPause(0);
     splash.Step("Loading :: Options");
     nvui::TSplashScreen::SetStepPause(100);
     EXPECT_EQ(splash.StepText(), "Loading :: Options");
     EXPECT_EQ(splash.findChild<QLabel*>("lblStepShadow")->text(), "Loading :: Options");
+}
+
+TEST(About, VersionsCreditsAndOk) {
+    nvui::TAbout about;
+    EXPECT_EQ(about.windowTitle(), "About ...");
+    EXPECT_EQ(about.lblTitle->text(), "VorlettEd");
+    EXPECT_TRUE(about.lblTitle->font().bold());
+    EXPECT_EQ(about.lblTitle->font().pixelSize(), 24);
+    EXPECT_EQ(about.lblVersion->text(), "Version 9.8.7.6");
+    EXPECT_EQ(about.lblCore->text(), "Core: 0.8.5.0");
+    QStringList texts;
+    for (const QLabel* label : about.findChildren<QLabel*>()) texts << label->text();
+    for (const char* heading : {"Programming & Design", "Design & Lead Tester", "Additional Testing"})
+        EXPECT_TRUE(texts.contains(heading)) << heading;
+    about.show();
+    QTest::mouseClick(about.btnOk, Qt::LeftButton);
+    EXPECT_EQ(about.result(), QDialog::Accepted);
+    EXPECT_FALSE(about.isVisible());
+}
+
+TEST(About, LinkedCreditShowsAsALinkWhileHovered) {
+    nvui::TCreditLabel plain("Plain", QString());
+    nvui::TCreditLabel linked("Linked", "https://example.invalid/");
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&linked, &enter);
+    EXPECT_TRUE(linked.font().underline());
+    EXPECT_EQ(linked.palette().color(QPalette::WindowText), QColor(Qt::blue));
+    QCoreApplication::sendEvent(&linked, &leave);
+    EXPECT_FALSE(linked.font().underline());
+    EXPECT_NE(linked.palette().color(QPalette::WindowText), QColor(Qt::blue));
+    QCoreApplication::sendEvent(&plain, &enter);
+    EXPECT_FALSE(plain.font().underline());
 }
 
 TEST(Startup, StepsInOrderThenTheSplashGoes) {
