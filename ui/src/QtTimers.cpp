@@ -13,15 +13,18 @@ public:
     TQtTimer(uint32_t intervalMs, bool enabled, std::function<void()> onTimer) : timer_(new QTimer) {
         timer_->setInterval(static_cast<int>(std::clamp<uint32_t>(intervalMs, 1, std::numeric_limits<int>::max())));
         // The callback lives in the connection, so the timer may be destroyed
-        // from inside it.
-        QObject::connect(timer_, &QTimer::timeout, timer_, [callback = std::move(onTimer)] {
+        // from inside it; the QTimer itself then goes once the callback is done.
+        QObject::connect(timer_, &QTimer::timeout, timer_, [callback = std::move(onTimer), firing = firing_] {
+            ++*firing;
             if (callback) callback();
+            --*firing;
         });
         if (enabled) timer_->start();
     }
     ~TQtTimer() override {
         timer_->stop();
-        timer_->deleteLater();
+        if (*firing_ > 0) timer_->deleteLater();
+        else delete timer_;
     }
     void SetEnabled(bool enabled) override {
         if (enabled) timer_->start();
@@ -36,6 +39,7 @@ public:
     uint32_t Interval() const override { return static_cast<uint32_t>(timer_->interval()); }
 
 private:
+    std::shared_ptr<int> firing_ = std::make_shared<int>(0);  // callbacks running
     QTimer* timer_;
 };
 
