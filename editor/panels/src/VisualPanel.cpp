@@ -1,0 +1,296 @@
+#include "nvpanels/VisualPanel.hpp"
+
+#include <algorithm>
+
+#include <nvdesigner/Select.hpp>
+#include <nvdoc/Conversions.h>
+#include <nvdoc/Tree.h>
+#include <nvinspector/EditorSupportLists.hpp>
+#include <nvoptions/Options.hpp>
+#include <nvplugins/VisObject.h>
+
+#include "BufferWindow.h"
+#include "nvpanels/FormMgr.hpp"
+#include "nvpanels/FormPanel.hpp"
+#include "nvpanels/PanelErrors.hpp"
+#include "nvpanels/PanelSelection.hpp"
+
+namespace nv {
+
+namespace {
+
+constexpr int32_t kNewObjectSize = 100;
+constexpr int32_t kFocusInset = 5;
+
+uint16_t ToWord(int32_t v) { return uint16_t(std::clamp<int32_t>(v, 0, 0xFFFF)); }
+
+// Switches form-grid snapping off while the document's positions are
+// applied, and back on afterwards when it was on.
+class TFormSnapSuspender {
+public:
+    explicit TFormSnapSuspender(TOptions& options) : options_(options) {
+        wasOn_ = options_.Visual.FormPanelOptions.SnapToGrid;
+        options_.Visual.FormPanelOptions.SnapToGrid = false;
+    }
+    ~TFormSnapSuspender() {
+        if (wasOn_) options_.Visual.FormPanelOptions.SnapToGrid = true;
+    }
+    TFormSnapSuspender(const TFormSnapSuspender&) = delete;
+    TFormSnapSuspender& operator=(const TFormSnapSuspender&) = delete;
+
+private:
+    TOptions& options_;
+    bool wasOn_ = false;
+};
+
+TPixelBuffer MakeSurface(int32_t width, int32_t height) {
+    return TPixelBuffer(std::max(width, 1), std::max(height, 1), ColorToArgb(clWhite));
+}
+
+}  // namespace
+
+TVisualPanel::TVisualPanel(TFormPanel& form, bool isNew, int32_t left, int32_t top, TEdVisualNode& node,
+                           const GUID& classId)
+    : form_(form), node_(node), bounds_{left, top, kNewObjectSize, kNewObjectSize} {
+    if (classId == GUID{})
+        throw EPanelError("The visual plug-in \"" + node_.FPluginName +
+                          "\" is not installed.\r\nThe layout cannot be shown without it.");
+    picture_ = MakeSurface(bounds_.cx, bounds_.cy);
+    window_ = std::make_unique<detail::TBufferWindow>(picture_);
+    instance_ = std::make_unique<TVISObject>(classId, nullptr, window_->Handle(), Environment().HostForm);
+    NvSetWindowDirtyCallback(window_->Handle(), &TVisualPanel::OnDirty, this);
+    borderWidth_ = 5;
+    TResult first;
+    first.Kind = rkNumber;
+    first.NumValue = 25.0;
+    instance_->SetResult(first);
+    if (!isNew) return;
+
+    PlaceInstance();
+    auto* block = static_cast<TEdParameterBlockNode*>(node_.AddChild(ntParameterBlock));
+    node_.AddChild(ntContent);
+    block->AddParameter("Left", std::to_string(left));
+    block->AddParameter("Top", std::to_string(top));
+    block->AddParameter("Width", std::to_string(kNewObjectSize));
+    block->AddParameter("Height", std::to_string(kNewObjectSize));
+    if (const TVisEditorSupportList* support = Environment().VisEditorSupport) {
+        const int index = support->IndexOfPlugin(node_.FPluginName);
+        if (index >= 0)
+            for (const TVisPlugEditorSupport& entry : support->Items(index).Items())
+                block->AddParameter(entry.Name, entry.DefaultValue);
+    }
+    ApplyConfig();
+}
+
+TVisualPanel::~TVisualPanel() {
+    if (window_) NvSetWindowDirtyCallback(window_->Handle(), nullptr, nullptr);
+    if (IPanelView* view = std::exchange(view_, nullptr)) view->Destroyed();
+    instance_.reset();
+    window_.reset();
+}
+
+const TPanelEnvironment& TVisualPanel::Environment() const { return form_.Environment(); }
+
+HWND TVisualPanel::Window() const { return window_ ? window_->Handle() : 0; }
+
+void TVisualPanel::OnDirty(HWND, void* self) {
+    auto* panel = static_cast<TVisualPanel*>(self);
+    if (panel->view_) panel->view_->RepaintRequested();
+}
+
+void TVisualPanel::SetResult(const TResult& result) {
+    result_ = result;
+    instance_->SetResult(result_);
+    instance_->Paint();
+}
+
+void TVisualPanel::Paint() {
+    paintPending_ = false;
+    std::fill(picture_.Pixels.begin(), picture_.Pixels.end(), ColorToArgb(Color()));
+    PlaceInstance();
+    instance_->Paint();
+    if (selected_) {
+        detail::TScopedDC dc(window_->Handle());
+        if (dc) detail::DrawOutline(dc.Get(), bounds_.cx, bounds_.cy, ColorToRGB(clRed), 3);
+    }
+    if (view_) view_->RepaintRequested();
+}
+
+void TVisualPanel::Invalidate() {
+    paintPending_ = true;
+    if (view_) view_->RepaintRequested();
+}
+
+void TVisualPanel::PaintIfPending() {
+    if (paintPending_) Paint();
+}
+
+void TVisualPanel::ApplyConfig() {
+    std::string config;
+    {
+        TFormSnapSuspender snapOff(Environment().EffectiveOptions());
+        TEdParameterBlockNode* block = node_.GetParameters();
+        config = block ? block->GetParameterString() : std::string();
+        for (const NameValuePair& p : SplitNameValuePairs(config)) {
+            const std::string name = UpperCaseAscii(p.Name);
+            const bool position = name == "LEFT" || name == "TOP";
+            if (!position && name != "WIDTH" && name != "HEIGHT") continue;
+            int v = 0;
+            const TCoordinateKind kind = ParseCoordinate(p.Value, v);
+            if (kind == TCoordinateKind::Invalid) v = position ? 0 : kNewObjectSize;
+            if (name == "LEFT")
+                SetLeft(v);
+            else if (name == "TOP")
+                SetTop(v);
+            else if (name == "WIDTH")
+                SetWidth(v);
+            else
+                SetHeight(v);
+            if (kind != TCoordinateKind::Integer && block) {
+                std::string lower = name;
+                for (char& c : lower) c = char(c - 'A' + 'a');
+                block->SetParameterValue(lower, std::to_string(v));
+            }
+        }
+    }
+    if (TedNV2Tree* tree = node_.Tree()) tree->SetModified(true);
+    PlaceInstance();
+    SetConfigString(config);
+}
+
+void TVisualPanel::SetConfigString(const std::string& config) {
+    configString_ = config;
+    instance_->SetConfigString(configString_);
+    Paint();
+}
+
+void TVisualPanel::SetSelected(bool selected) {
+    selected_ = selected;
+    Paint();
+}
+
+void TVisualPanel::SetFocused(bool focused) {
+    if (focused_ == focused) return;
+    focused_ = focused;
+    Invalidate();
+}
+
+void TVisualPanel::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+    TWindowPos pos{left, top, std::max(width, 0), std::max(height, 0)};
+    SnapVisualPanel(pos, Environment().EffectiveOptions());
+    pos.cx = std::max(pos.cx, 0);
+    pos.cy = std::max(pos.cy, 0);
+    if (pos == bounds_) return;
+    const bool resized = pos.cx != bounds_.cx || pos.cy != bounds_.cy;
+    bounds_ = pos;
+    if (resized) ResizeSurface();
+    if (view_) view_->GeometryChanged();
+    if (resized) Invalidate();
+}
+
+void TVisualPanel::ResizeSurface() {
+    TPixelBuffer surface = MakeSurface(bounds_.cx, bounds_.cy);
+    if (surface.Width == picture_.Width && surface.Height == picture_.Height) return;
+    window_->Rebind(surface);
+    picture_ = std::move(surface);  // the vector's storage moves with it
+}
+
+void TVisualPanel::SetVisible(bool visible) {
+    if (visible_ == visible) return;
+    visible_ = visible;
+    if (view_) view_->VisibilityChanged();
+}
+
+void TVisualPanel::PlaceInstance() {
+    if (focused_) {
+        instance_->SetLeft(kFocusInset);
+        instance_->SetTop(kFocusInset);
+        instance_->SetHeight(ToWord(bounds_.cy - 2 * kFocusInset));
+        instance_->SetWidth(ToWord(bounds_.cx - 2 * kFocusInset));
+    } else {
+        instance_->SetLeft(0);
+        instance_->SetTop(0);
+        instance_->SetHeight(ToWord(bounds_.cy));
+        instance_->SetWidth(ToWord(bounds_.cx));
+    }
+    instance_->SetWindow(window_->Handle());
+}
+
+void TVisualPanel::UpdateLocation() {
+    if (TEdParameterBlockNode* block = node_.GetParameters()) {
+        for (int i = 0; i < block->ChildCount(); ++i) {
+            TEdRawNode* child = block->GetChild(i);
+            if (child->NodeType() != ntParameter) continue;
+            auto* p = static_cast<TEdParameterNode*>(child);
+            const std::string name = UpperCaseAscii(p->FName);
+            if (name == "LEFT")
+                p->FValue = std::to_string(bounds_.x);
+            else if (name == "TOP")
+                p->FValue = std::to_string(bounds_.y);
+            else if (name == "HEIGHT")
+                p->FValue = std::to_string(bounds_.cy);
+            else if (name == "WIDTH")
+                p->FValue = std::to_string(bounds_.cx);
+        }
+    }
+    // The document changed: without this a moved visual could be lost at
+    // exit because nobody asks to save it.
+    if (TedNV2Tree* tree = node_.Tree()) tree->SetModified(true);
+    ReselectWithRefresh(Environment().Selection, node_);
+}
+
+TPanelHover TVisualPanel::MouseMove(TPanelPoint client) {
+    cursor_ = SizeCursorAt(bounds_.cx, bounds_.cy, client.X, client.Y);
+    const int64_t formX = int64_t(bounds_.x) + client.X, formY = int64_t(bounds_.y) + client.Y;
+    TPanelHover hover;
+    hover.Cursor = cursor_;
+    hover.StatusText = "Cursor Coordinates [Desktop: X = " + std::to_string(form_.Left() + formX) +
+                       ", Y = " + std::to_string(form_.Top() + formY) + "] " + "[Form: X = " + std::to_string(formX) +
+                       ", Y = " + std::to_string(formY) + "] " + "[VO: X = " + std::to_string(client.X) +
+                       ", Y = " + std::to_string(client.Y) + "]";
+    return hover;
+}
+
+bool TVisualPanel::MouseDown(TMouseButton button, bool ctrl, TPanelPoint client) {
+    if (button != TMouseButton::Left) return false;
+    TSelect* selection = Environment().Selection;
+    if (ctrl) {
+        if (selection) selection->Toggle(node_);
+        return false;
+    }
+    if (selection) selection->Select(node_);
+    return BeginDrag(SizeCursorAt(bounds_.cx, bounds_.cy, client.X, client.Y), client);
+}
+
+bool TVisualPanel::BeginDrag(TSizeCursor cursor, TPanelPoint client) {
+    cursor_ = cursor;
+    return loop_.Begin(cursor, bounds_, client, TPanelPoint{bounds_.x + client.X, bounds_.y + client.Y});
+}
+
+TWindowPos TVisualPanel::DragTo(TPanelPoint parent) {
+    if (!loop_.Active()) return bounds_;
+    const TWindowPos p = loop_.Propose(parent);
+    SetBounds(p.x, p.y, p.cx, p.cy);
+    return bounds_;
+}
+
+void TVisualPanel::EndDrag() {
+    if (!loop_.Active()) return;
+    const bool moved = !(loop_.StartBounds() == bounds_);
+    loop_.End();
+    if (moved) UpdateLocation();
+}
+
+bool TVisualPanel::MouseUp(TMouseButton button, TPanelPoint /*client*/) {
+    if (button == TMouseButton::Left) {
+        EndDrag();
+        return false;
+    }
+    if (button != TMouseButton::Right) return false;
+    if (TSelect* selection = Environment().Selection) selection->Select(node_);
+    return true;
+}
+
+bool TVisualPanel::AcceptsDragFrom(const std::string& sourceName) { return UpperCaseAscii(sourceName) == "LISTGEN"; }
+
+}  // namespace nv
