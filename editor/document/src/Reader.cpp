@@ -210,6 +210,9 @@ void TNmlDocument::LoadText(std::string_view text) {
 }
 
 void TNmlDocument::LoadFile(const std::filesystem::path& fileName) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(fileName, ec))
+        throw EFileError("Cannot open file \"" + fileName.string() + "\": it is a folder");
     std::ifstream in(fileName, std::ios::binary);
     if (!in) throw EFileError("Cannot open file \"" + fileName.string() + "\": " + std::strerror(errno));
     std::ostringstream buffer;
