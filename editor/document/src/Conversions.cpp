@@ -120,10 +120,8 @@ std::string FormatFloatGeneral(double value) {
 }
 
 std::string GuidToText(const GUID& g) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", unsigned(g.Data1),
-                  unsigned(g.Data2), unsigned(g.Data3), g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4],
-                  g.Data4[5], g.Data4[6], g.Data4[7]);
+    char buf[NV_GUID_STRING_LENGTH] = {};
+    StringFromGUID2(&g, buf, int(sizeof buf));
     return buf;
 }
 
