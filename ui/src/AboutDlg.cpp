@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -108,6 +109,15 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent) {
     layout->addWidget(btnOk, 0, Qt::AlignRight);
 
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TAbout::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->geometry().center());
+        move(frame.topLeft());
+    }
 }
 
 }  // namespace nvui

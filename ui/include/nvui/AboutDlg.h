@@ -35,6 +35,9 @@ public:
     QLabel* lblVersion = nullptr;
     QLabel* lblCore = nullptr;
     QPushButton* btnOk = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace nvui
