@@ -18,6 +18,7 @@
 #include <nvdoc/Services.h>
 #include <nvoptions/Color.hpp>
 #include <nvplatform/gdi.h>
+#include <nvplugins/VisObject.h>
 
 #include "nvpanels/MoveSizeLoop.hpp"
 #include "nvpanels/PanelView.hpp"
@@ -25,7 +26,6 @@
 namespace nv {
 
 class TFormPanel;
-class TVISObject;
 struct TPanelEnvironment;
 namespace detail {
 class TBufferWindow;
