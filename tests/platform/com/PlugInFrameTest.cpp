@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include <nv2/PlugInFrame.h>
+#include <nv2/frame/Guard.h>
+#include <nv2/frame/GuidLiteral.h>
 
 #include "ComTestSupport.h"
 #include "TempDir.h"
