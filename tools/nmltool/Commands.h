@@ -18,6 +18,7 @@ struct Command {
 };
 
 int RunFormat(const Args& args);
+int RunRender(const Args& args);
 
 // Prints a failure of the document core the way the editor reports it.
 void ReportException(const std::exception& e);

@@ -18,6 +18,10 @@ const Command kCommands[] = {
     {"format", "IN [OUT] [--indent N]",
      "read a layout and write it back normalised (OUT defaults to standard output, N blanks per level, default 2)",
      RunFormat},
+    {"render", "IN OUT.png [--seconds N] [--desktop WxH] [--crop]",
+     "draw the layout as the editor shows it, after N seconds of live polling (default 2), on a desktop of "
+     "WxH pixels (default 1920x1080), optionally cropped to the forms, into a PNG picture",
+     RunRender},
 };
 
 std::string WithLineFeeds(const std::string& text) {

@@ -1,0 +1,155 @@
+// nmltool render IN OUT.png [--seconds N] [--desktop WxH] [--crop]
+// Shows the layout as the editor does, without a display: the desktop
+// picture from the user's settings, the forms, and each visual drawn by its
+// own plug-in instance after N seconds of live polling on a manual clock.
+#include <algorithm>
+#include <charconv>
+#include <iostream>
+
+#include <nvoptions/Options.hpp>
+#include <nvsession/EditorSession.hpp>
+#include <nvsession/Headless.hpp>
+#include <nvsession/PngWriter.hpp>
+
+#include "Commands.h"
+
+namespace nmltool {
+
+namespace {
+
+constexpr int kMaxSeconds = 3600;
+constexpr int kMaxDesktopSide = 32767;
+
+// Message boxes of a command line: every box goes to standard error, and
+// questions are answered No.
+class TConsoleBoxes final : public nv::IMessageBoxes {
+public:
+    void Error(const std::string& text) override { Print("Error", text); }
+    void Warning(const std::string& text) override { Print("Warning", text); }
+    void Information(const std::string& text) override { Print("Information", text); }
+    void Message(const std::string& text) override { Print("Message", text); }
+    nv::TConfirmResult Confirm(const std::string& text, bool) override {
+        Print("Question (answered No)", text);
+        return nv::TConfirmResult::No;
+    }
+
+private:
+    static void Print(const char* kind, const std::string& text) {
+        std::string plain;
+        for (char c : text)
+            if (c != '\r') plain += c;
+        std::cerr << "nmltool render: " << kind << ": " << plain << '\n';
+    }
+};
+
+bool ParseInt(const std::string& text, int& value) {
+    auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    return x != std::string::npos && ParseInt(text.substr(0, x), width) && ParseInt(text.substr(x + 1), height) &&
+           width > 0 && height > 0 && width <= kMaxDesktopSide && height <= kMaxDesktopSide;
+}
+
+// The part of the picture the visible forms cover; the whole picture when
+// no form shows.
+nv::TPixelBuffer CropToForms(const nv::TPixelBuffer& picture, nv::TEditorSession& session) {
+    const nv::TDesktopGeometry desk = session.Backdrop().Geometry();
+    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    for (nv::TFormPanel* form : session.FormManager().PaintOrder()) {
+        if (!form->Visible() || form->Width() <= 0 || form->Height() <= 0) continue;
+        left = std::min<int64_t>(left, int64_t(form->Left()) - desk.Left);
+        top = std::min<int64_t>(top, int64_t(form->Top()) - desk.Top);
+        right = std::max<int64_t>(right, int64_t(form->Left()) - desk.Left + form->Width());
+        bottom = std::max<int64_t>(bottom, int64_t(form->Top()) - desk.Top + form->Height());
+    }
+    left = std::max<int64_t>(left, 0);
+    top = std::max<int64_t>(top, 0);
+    right = std::min<int64_t>(right, picture.Width);
+    bottom = std::min<int64_t>(bottom, picture.Height);
+    if (left >= right || top >= bottom) return picture;
+    nv::TPixelBuffer out(int32_t(right - left), int32_t(bottom - top));
+    for (int32_t y = 0; y < out.Height; ++y)
+        for (int32_t x = 0; x < out.Width; ++x) out.At(x, y) = picture.At(int32_t(left + x), int32_t(top + y));
+    return out;
+}
+
+}  // namespace
+
+int RunRender(const Args& args) {
+    std::vector<std::string> files;
+    int seconds = 2, width = 1920, height = 1080;
+    bool crop = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--seconds" || a == "--desktop") {
+            if (i + 1 >= args.size()) {
+                std::cerr << "nmltool render: " << a << " needs a value\n";
+                return Usage();
+            }
+            const std::string& value = args[++i];
+            const bool ok = a == "--seconds" ? ParseInt(value, seconds) && seconds >= 0 && seconds <= kMaxSeconds
+                                             : ParseSize(value, width, height);
+            if (!ok) {
+                std::cerr << "nmltool render: " << a << " takes "
+                          << (a == "--seconds" ? "a whole number of seconds from 0 to 3600"
+                                               : "a size like 1920x1080")
+                          << ", not \"" << value << "\"\n";
+                return 2;
+            }
+        } else if (a == "--crop") {
+            crop = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            std::cerr << "nmltool render: unknown option " << a << '\n';
+            return Usage();
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.size() != 2) {
+        std::cerr << "nmltool render: needs the layout and the picture file\n";
+        return Usage();
+    }
+
+    TConsoleBoxes boxes;
+    nv::THeadlessTime time;
+    nv::TFixedDesktopServices desktop(width, height);
+    nv::TOptions options;
+    nv::TSessionServices services;
+    services.Messages = &boxes;
+    services.Clock = &time.Core();
+    services.Timers = &time.Core();
+    services.Desktop = &desktop;
+    services.Options = &options;
+    nv::TEditorSession session(services);
+    session.LoadOptions();
+    session.ApplyDesktopOptions();
+    try {
+        session.LoadPlugIns();
+    } catch (const std::exception& e) {
+        // The plug-ins loaded before the failure still draw.
+        ReportException(e);
+    }
+    session.BuildEditorSupport();
+    if (!session.OpenDocument(files[0])) {
+        std::cerr << "nmltool render: " << files[0] << " does not exist\n";
+        return 1;
+    }
+    // A plug-in that fails while polling or drawing is reported; the others
+    // go on.
+    for (int64_t left = int64_t(seconds) * 1000; left > 0; left -= 100) {
+        try {
+            time.Advance(std::min<int64_t>(left, 100));
+        } catch (const std::exception& e) {
+            ReportException(e);
+        }
+    }
+    nv::TPixelBuffer picture = session.RenderDesignSurface();
+    if (crop) picture = CropToForms(picture, session);
+    nv::WritePng(files[1], picture);
+    return 0;
+}
+
+}  // namespace nmltool
