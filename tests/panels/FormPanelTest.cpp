@@ -166,10 +166,11 @@ struct RecordingViews final : IPanelViewFactory {
 };
 
 TEST(FormMgr, ReusesEmptySlotsAndTellsTheViews) {
-    RecordingViews views;  // outlives the panels it watches
+    // Both outlive the panels that report to them.
+    RecordingViews views;
+    int deletions = 0;
     Surface s;
     s.forms->Environment().Views = &views;
-    int deletions = 0;
     s.forms->OnPanelDeleted = [&] { ++deletions; };
     s.Read(Layout(kForm, kForm));
     TedDisplayNode* display = s.tree->GetDisplayNode();
