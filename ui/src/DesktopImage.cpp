@@ -38,13 +38,11 @@ TDesktopImageView::TDesktopImageView(QWidget* parent) : QWidget(parent) {
 }
 
 void TDesktopImageView::SetModel(nv::TDesktopImage* model) {
-    if (model_) model_->SetOnPictureChanged({});
     model_ = model;
-    if (model_) model_->SetOnPictureChanged([this] { pictureChanged(); });
-    pictureChanged();
+    PictureChanged();
 }
 
-void TDesktopImageView::pictureChanged() {
+void TDesktopImageView::PictureChanged() {
     setFixedSize(model_ ? QSize(model_->Width(), model_->Height()) : QSize(0, 0));
     update();
 }

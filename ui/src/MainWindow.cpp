@@ -15,10 +15,12 @@
 #include <QWheelEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMetaObject>
 #include <QProcess>
 #include <algorithm>
-#include <nvdoc/Reader.h>
+#include <filesystem>
+#include <nvpanels/PanelSelection.hpp>
 #include <nvoptions/Color.hpp>
 #include <nvoptions/Options.hpp>
 #include <nvplatform/Registry.hpp>
@@ -106,19 +108,12 @@ TveMain::TveMain(const TCommandLine& commandLine, QWidget* parent)
 }
 
 TveMain::~TveMain() {
-    // The document's live objects go first, while the engine they use is
-    // still there; then every plug-in is unloaded.
-    FSelect.SetOnSelect({});
-    FSelect.SetOnDeselect({});
-    FSelect.SetOnChange({});
-    FSelect.Clear();
-    FTree.reset();
-    FVarMgr.reset();
-    if (FNMLXPlugins) FNMLXPlugins->UnloadAll();
-    if (FGenPlugins) FGenPlugins->UnloadAll();
-    if (FVisPlugins) FVisPlugins->UnloadAll();
-    if (FHandle) NvDestroyWindow(FHandle);
+    // The engine goes first: the document's panels, plug-in instances and
+    // sensor items, then every plug-in; the picture view stops showing it.
     if (DesktopImage1) DesktopImage1->SetModel(nullptr);
+    FSession.reset();
+    FPanelViews.reset();
+    if (FHandle) NvDestroyWindow(FHandle);
 }
 
 void TveMain::SplashStep(const QString& text) {
@@ -134,65 +129,77 @@ void TveMain::FormCreate() {
     if (!commandLine_.noSplash) FSplash->show();
     Debug1->menuAction()->setVisible(commandLine_.debug);
     FSplash->repaint();
-    nv::SetDefaultOptions(nv::Options());
-    nv::LoadOptions(nv::Options(), &plugInManagerPath_);
 
-    PlugInManager1->setEnabled(!plugInManagerPath_.empty() &&
-                               QFileInfo(QString::fromStdString(plugInManagerPath_)).isFile());
+    // Window timers of the plug-ins run on this event loop from the start;
+    // the handle plug-ins get for the main window is a window of the
+    // platform layer, so window timers and host calls have a real target.
+    FTimerDriver = std::make_unique<TPlatformTimerDriver>(this);
+    FHandle = NvCreateWindow(FHandlePixels.data(), 1, 1, 4);
+    TPanelViewHost viewHost;
+    viewHost.ShowStatus = [this](const QString& text) { StatusPanel1->setText(text); };
+    viewHost.FormMenu = Popup_FormPanels;
+    viewHost.VisualMenu = Popup_Visuals;
+    FPanelViews = std::make_unique<TPanelViewFactory>(*DesktopImage1, std::move(viewHost));
+
+    nv::SetDefaultOptions(nv::Options());
+    nv::TSessionServices services;
+    services.Messages = &FMessages;
+    services.Clock = &FClock;
+    services.Timers = &FTimerFactory;
+    services.Desktop = &FDesktopServices;
+    services.Views = FPanelViews.get();
+    services.PlugInParentWindow = FHandle;
+    FSession = std::make_unique<nv::TEditorSession>(services);
+    FSession->LoadOptions();
+    PlugInManager1->setEnabled(!PlugInManagerPath().empty() &&
+                               QFileInfo(QString::fromStdString(PlugInManagerPath())).isFile());
 
     SplashStep(QStringLiteral("Loading :: Desktop Image"));
     ToolBar1->setFixedHeight(ToolBar1->sizeHint().height());
-    FDesktopImage = std::make_unique<nv::TDesktopImage>(FDesktopServices);
-    FDesktopImage->FitToDesktop();
+    nv::TDesktopImage& desktop = FSession->DesktopImage();
+    desktop.FitToDesktop();
     QPalette areaColours = ScrollBox1->palette();
-    areaColours.setColor(QPalette::Window, ToQColor(FDesktopImage->DesktopColor()));
+    areaColours.setColor(QPalette::Window, ToQColor(desktop.DesktopColor()));
     ScrollBox1->setPalette(areaColours);
     ScrollBox1->setAutoFillBackground(true);
-    DesktopImage1->SetModel(FDesktopImage.get());
-    FDesktopImage->ApplyOptions(nv::Options());
+    DesktopImage1->SetModel(&desktop);
+    FSession->SetOnDesktopPictureChanged([this] { DesktopImage1->PictureChanged(); });
+    FSession->ApplyDesktopOptions();
 
+    // The form manager and the variable manager (its pass timer running)
+    // came with the engine.
     SplashStep(QStringLiteral("Loading :: Form Manager"));
-
     SplashStep(QStringLiteral("Loading :: Variable Manager"));
-    // Items find their plug-ins through the general list, so the (still
-    // empty) list exists before the manager; it is filled below.
-    FTimerDriver = std::make_unique<TPlatformTimerDriver>(this);
-    // The handle plug-ins get for the main window: a window of the platform
-    // layer, so window timers and host calls have a real target.
-    FHandle = NvCreateWindow(FHandlePixels.data(), 1, 1, 4);
-    FGenPlugins = std::make_unique<nv::TGenPlugInList>(FHandle, &FMessages);
-    FVarMgr = std::make_unique<nv::TVarMgr>(FTimerFactory, FClock, FGenPlugins.get());
-
     SplashStep(QStringLiteral("Loading :: Creating Plugin Lists"));
-    FVisPlugins = std::make_unique<nv::TVISPlugInList>(&FMessages);
-    FNMLXPlugins = std::make_unique<nv::TNMLXPlugInList>(FHandle, &FMessages);
 
+    // A plug-in that fails ends its list's loading; the editor still starts.
     SplashStep(QStringLiteral("Loading :: Visual Plugins"));
-    FVisPlugins->LoadAll();
-    FVisEditorSupport.Build(*FVisPlugins);
+    RunGuarded([this] { VisPlugins()->LoadAll(); });
+    VisEditorSupport().Build(*VisPlugins());
     SplashStep(QStringLiteral("Loading :: General Plugins"));
-    FGenPlugins->LoadAll();
-    FGenEditorSupport.Build(*FGenPlugins);
+    RunGuarded([this] { GenPlugins()->LoadAll(); });
+    GenEditorSupport().Build(*GenPlugins());
     SplashStep(QStringLiteral("Loading :: nmlX Plugins"));
-    FNMLXPlugins->LoadAll();
+    RunGuarded([this] { NMLXPlugins()->LoadAll(); });
 
     SplashStep(QStringLiteral("Loading :: Recent List"));
-    FRecentList = std::make_unique<nv::TRecentList>(false, [this](const std::string& path) {
-        OpenFile(QString::fromStdString(path), TOpenMode::Open);
-    });
-    FRecentList->SetOnMenuChanged([this](const nv::TRecentMenu& menu) { rebuildRecentMenu(menu); });
-    FRecentList->SetMaximumLength(nv::Options().Files.RecentLength);
-    FRecentList->Load();
-    FRecentList->RebuildMenu();
+    nv::TRecentList& recent = FSession->RecentList();
+    recent.SetOnOpen([this](const std::string& path) { OpenFile(QString::fromStdString(path), TOpenMode::Open); });
+    recent.SetOnMenuChanged([this](const nv::TRecentMenu& menu) { rebuildRecentMenu(menu); });
+    FSession->LoadRecentList();
+    recent.RebuildMenu();
 
     SplashStep(QStringLiteral("Loading :: Selection Engine"));
-    if (commandLine_.debug) FSelect.SetDebugMessage([](const std::string& text) { ShowInformation(text); });
+    if (commandLine_.debug)
+        Selection().SetDebugMessage([](const std::string& text) { ShowInformation(text); });
 
     SplashStep(QStringLiteral("Loading :: Clipboard System"));
-    FClipboard = std::make_unique<nv::TClipboard>();
-    FClipboard->SetOnClear([this](nv::TClipboard&) { actionPaste->setEnabled(false); });
-    FClipboard->SetOnAdd([this](nv::TClipboard&) { actionPaste->setEnabled(true); });
-    FClipboard->Clear();
+    Clipboard().SetOnClear([this](nv::TClipboard&) { actionPaste->setEnabled(false); });
+    Clipboard().SetOnAdd([this](nv::TClipboard&) { actionPaste->setEnabled(true); });
+    Clipboard().Clear();
+
+    FSession->SetOnModifiedChange([this](bool modified) { actionSave->setEnabled(modified); });
+    actionSave->setEnabled(false);
 
     SplashStep(QStringLiteral("Loading :: Templates"));
     SplashStep(QStringLiteral("Loading :: Tutorials"));
@@ -203,15 +210,14 @@ void TveMain::FormCreate() {
 
 void TveMain::StartUpTimerTimer() {
     SplashStep(QStringLiteral("Loading :: Default Values"));
-    for (const std::string& failure : nv::LoadDefaultValueFiles(QCoreApplication::applicationDirPath().toStdString(),
-                                                                FGenEditorSupport, FVisEditorSupport,
-                                                                FFormEditorSupport))
+    for (const std::string& failure :
+         FSession->LoadDefaultValueFiles(QCoreApplication::applicationDirPath().toStdString()))
         ShowError(failure);
     SplashStep(QStringLiteral("Loading :: Interface"));
     StartUpTimer->stop();
     updateViewChecks();
 
-    OpenLastConfig();
+    OpenStartupDocument();
 
     if (FSplash) {
         FSplash->hide();
@@ -222,19 +228,25 @@ void TveMain::StartUpTimerTimer() {
     emit startupCompleted();
 }
 
-// The layout Norvane 2 used last, when the options ask for it; a new
-// document otherwise, and also when that layout is missing or does not read
-// (reported once), so the editor never runs without a document.
-void TveMain::OpenLastConfig() {
-    if (nv::Options().Files.LoadLastOnStartup) {
+// A layout named on the command line; else the layout Norvane 2 used last,
+// when the options ask for it; a new document otherwise, and also when that
+// layout is missing or does not read (reported once), so the editor always
+// starts with a document.
+void TveMain::OpenStartupDocument() {
+    bool opened = false;
+    if (!commandLine_.files.isEmpty()) {
+        RunGuarded([&] { opened = OpenFile(commandLine_.files.first(), TOpenMode::Open); });
+        if (!opened && !QFileInfo(commandLine_.files.first()).isFile())
+            ShowError("The layout " + commandLine_.files.first().toStdString() + " does not exist.");
+    } else if (nv::Options().Files.LoadLastOnStartup) {
         const nv::RegistryKey key =
             nv::RegistryKey::open(HKEY_CURRENT_USER, "\\Software\\The Norvane Project\\Norvane2");
         if (key) {
             if (const auto lastConfig = key.readString("LastConfig"))
-                RunGuarded([&] { OpenFile(QString::fromStdString(*lastConfig), TOpenMode::Open); });
+                RunGuarded([&] { opened = OpenFile(QString::fromStdString(*lastConfig), TOpenMode::Open); });
         }
     }
-    if (!FTree) NewDocument();
+    if (!opened) NewDocument();
 }
 
 void TveMain::SetApplicationWindows(TEditorWindows* windows) {
@@ -391,21 +403,19 @@ void TveMain::createMenus() {
     ShowEventManager1 = debugItem(QStringLiteral("ShowEventManager1"), QStringLiteral("Show \"Event Manager\""));
     connectCommand(debugItem(QStringLiteral("ToggleVarMgrTimer1"), QStringLiteral("Toggle VarMgr Timer")), this,
                    [this] {
-                       if (!FVarMgr) return;
-                       if (FVarMgr->IsRunning()) FVarMgr->StopAll();
-                       else FVarMgr->StartAll();
+                       if (VarMgr()->IsRunning()) VarMgr()->StopAll();
+                       else VarMgr()->StartAll();
                    });
     debugItem(QStringLiteral("SelectNIL1"), QStringLiteral("Select NIL!"));
     debugItem(QStringLiteral("DumpObjectlist1"), QStringLiteral("Dump Object list"));
     debugItem(QStringLiteral("temp1"), QStringLiteral("temp"));
     connectCommand(debugItem(QStringLiteral("SaveDVVisual1"), QStringLiteral("Save DVVisual")), this, [this] {
-        nv::SaveDefaultValueFiles(QCoreApplication::applicationDirPath().toStdString(), FGenEditorSupport,
-                                  FVisEditorSupport, FFormEditorSupport);
+        nv::SaveDefaultValueFiles(QCoreApplication::applicationDirPath().toStdString(), GenEditorSupport(),
+                                  VisEditorSupport(), FormEditorSupport());
     });
     connectCommand(debugItem(QStringLiteral("LoadDVVisual1"), QStringLiteral("Load DVVisual")), this, [this] {
         for (const std::string& failure :
-             nv::LoadDefaultValueFiles(QCoreApplication::applicationDirPath().toStdString(), FGenEditorSupport,
-                                       FVisEditorSupport, FFormEditorSupport))
+             FSession->LoadDefaultValueFiles(QCoreApplication::applicationDirPath().toStdString()))
             ShowError(failure);
     });
     debugItem(QStringLiteral("TemplateDLG1"), QStringLiteral("TemplateDLG"));
@@ -427,6 +437,11 @@ void TveMain::createMenus() {
     Help1->addSeparator();
     About1 = newAction(Help1, QStringLiteral("About1"), QStringLiteral("About"));
     Help1->addAction(About1);
+
+    Popup_FormPanels = new QMenu(this);
+    Popup_FormPanels->setObjectName(QStringLiteral("Popup_FormPanels"));
+    Popup_Visuals = new QMenu(this);
+    Popup_Visuals->setObjectName(QStringLiteral("Popup_Visuals"));
 }
 
 void TveMain::createToolBar() {
@@ -586,19 +601,19 @@ bool TveMain::Exit() {
 bool TveMain::RunPlugInManager() {
     if (!SaveQuestion()) return false;
     SetCurrentFile(QString());
-    FRecentList->Save();
+    RecentList().Save();
     SaveLayout();
-    const QFileInfo program(QString::fromStdString(plugInManagerPath_));
+    const QFileInfo program(QString::fromStdString(PlugInManagerPath()));
     if (!QProcess::startDetached(program.absoluteFilePath(), {QStringLiteral("/LaunchEditor")},
                                  program.absolutePath()))
-        ShowError("The plug-in manager could not be started:\r\n" + plugInManagerPath_);
+        ShowError("The plug-in manager could not be started:\r\n" + PlugInManagerPath());
     ended_ = true;
     emit applicationEnded();
     return true;
 }
 
 bool TveMain::SaveQuestion() {
-    if (!FTree || !FTree->Modified()) return true;
+    if (!Tree()->Modified()) return true;
     switch (AskYesNoCancel("Configuration has been changed, Save ?")) {
     case MsgAnswer::Yes:
         // A save that was cancelled in its dialog, or failed, keeps the
@@ -611,44 +626,27 @@ bool TveMain::SaveQuestion() {
     }
 }
 
-void TveMain::installTree(std::unique_ptr<nv::TedNV2Tree> tree) {
-    FTree = std::move(tree);
-    FTree->FOnModifiedChange = [this](nv::TedNV2Tree& changed) { actionSave->setEnabled(changed.Modified()); };
-    FTree->SetModified(false);
-    actionSave->setEnabled(false);
-}
-
 void TveMain::selectRootWithRefresh() {
-    if (!FTree || !FTree->Root()) return;
-    FSelect.Select(*FTree->Root());
-    FSelect.NotifyChange();
+    if (nv::TEdRootNode* root = Tree()->Root()) nv::ReselectWithRefresh(&Selection(), *root);
 }
 
-nv::TDocumentContext TveMain::documentContext() {
-    nv::TDocumentContext context;
-    context.Selection = &FSelect;
-    context.Options = &FDocumentOptions;
-    context.Messages = &FMessages;
-    context.GenEditorSupport = &FGenEditorSupport;
-    context.FormEditorSupport = &FFormEditorSupport;
-    context.Desktop = &FDesktopPicture;
-    context.NmlTextToColor = [](std::string_view text) { return nv::NmlTextToColor(text); };
-    return context;
+// After New, Open or Import: the caption, the Save action and the picture.
+void TveMain::documentReplaced() {
+    UpdateCaption();
+    actionSave->setEnabled(Tree()->Modified());
+    DesktopImage1->update();
 }
 
 bool TveMain::NewDocument() {
     if (!SaveQuestion()) return false;
-    FSelect.Clear();
-    SetCurrentFile(QString());
-    FTree.reset();
-    installTree(nv::CreateEmptyDocument(documentContext()));
-    selectRootWithRefresh();
+    FSession->NewDocument();
+    documentReplaced();
     return true;
 }
 
 bool TveMain::OpenFile(const QString& name, TOpenMode mode) {
     if (mode == TOpenMode::Open && !SaveQuestion()) {
-        if (!name.isEmpty()) FRecentList->Add(name.toStdString());
+        if (!name.isEmpty()) RecentList().Add(name.toStdString());
         return false;
     }
     QString fileName = name;
@@ -661,86 +659,38 @@ bool TveMain::OpenFile(const QString& name, TOpenMode mode) {
         fileName = *chosen;
     }
     if (!QFileInfo(fileName).isFile()) return false;
-
-    FSelect.Clear();
-    nv::TNmlDocument parsed;
-    parsed.LoadFile(fileName.toStdString());
-
-    if (mode == TOpenMode::Open) {
-        // The new tree is read completely before the old one goes, so a layout
-        // that fails half-way leaves the open document as it was.
-        std::unique_ptr<nv::TedNV2Tree> tree = nv::ReadDocument(parsed, documentContext());
-        FTree.reset();
-        SetCurrentFile(fileName);
-        installTree(std::move(tree));
-        selectRootWithRefresh();
-        DesktopImage1->update();
-        return true;
-    }
-
-    pugi::xml_node nmlElement;
-    for (pugi::xml_node node : parsed.Document().children()) {
-        if (node.type() == pugi::node_element && QString::fromUtf8(node.name()).toUpper() == QLatin1String("NML"))
-            nmlElement = node;
-    }
-    if (!nmlElement) {
-        ShowError("Could not find NML root node in the import file. Nothing has been imported.");
-        return false;
-    }
-    pugi::xml_node displayElement;
-    for (pugi::xml_node node : nmlElement.children()) {
-        if (node.type() == pugi::node_element && QString::fromUtf8(node.name()).toUpper() == QLatin1String("DISPLAY"))
-            displayElement = node;
-    }
-    if (!displayElement) {
-        ShowError("Could not find Display node in the import file. Nothing has been imported.");
-        return false;
-    }
-    if (!FTree) return false;
-    nv::TedDisplayNode* display = FTree->GetDisplayNode();
-    if (!display) return false;
-    display->SetupSelf(displayElement);
-    FTree->SetModified(true);
-    selectRootWithRefresh();
-    DesktopImage1->update();
-    return true;
+    // The file is read completely into a fresh tree (or fragment) before the
+    // open document changes: a layout that fails half-way leaves it as it was.
+    const std::filesystem::path file(fileName.toStdString());
+    const bool done = mode == TOpenMode::Open ? FSession->OpenDocument(file) : FSession->ImportDocument(file);
+    documentReplaced();
+    return done;
 }
 
 bool TveMain::SaveDocument(bool askName) {
-    if (!FTree) return false;
-    if (currentFile_.isEmpty() || askName) {
+    if (CurrentFile().isEmpty() || askName) {
         const auto chosen = AskFileName(FileDialogKind::Save, QStringLiteral("Save Config File ..."),
                                         QString::fromStdString(nv::Options().Files.DefaultFolder));
         if (!chosen) return false;
         SetCurrentFile(*chosen);
     }
-    if (!currentFile_.endsWith(QLatin1String(".nml"), Qt::CaseInsensitive))
-        SetCurrentFile(currentFile_ + QStringLiteral(".nml"));
-    // Written first: a failed write raises and the document stays modified.
-    FTree->WriteDocument(currentFile_.toStdString());
-    FTree->SetModified(false);
+    // A name without the extension gets it; the name as chosen stays in the
+    // recent-file list.
+    const std::string target = nv::TEditorSession::WithNmlExtension(CurrentFile().toStdString());
+    if (target != CurrentFile().toStdString()) SetCurrentFile(QString::fromStdString(target));
+    // Written before the document counts as saved: a failed write raises, the
+    // old file stays intact and the document stays modified.
+    FSession->SaveDocument(target);
     UpdateCaption();
     return true;
 }
 
 void TveMain::SetCurrentFile(const QString& name) {
-    if (FRecentList) {
-        if (!currentFile_.isEmpty()) {
-            FRecentList->Add(currentFile_.toStdString());
-            FRecentList->Save();
-        }
-        FRecentList->RebuildMenu();
-    }
-    currentFile_ = name;
+    FSession->SetCurrentFile(name.toStdString());
     UpdateCaption();
 }
 
-void TveMain::UpdateCaption() {
-    QString shown = QStringLiteral("Untitled");
-    if (!currentFile_.isEmpty())
-        shown = nv::Options().Files.ShowFullPathInCaption ? currentFile_ : QFileInfo(currentFile_).fileName();
-    setWindowTitle(QStringLiteral("Vorlett Ed :: ") + shown);
-}
+void TveMain::UpdateCaption() { setWindowTitle(QString::fromStdString(FSession->Caption())); }
 
 void TveMain::rebuildRecentMenu(const nv::TRecentMenu& menu) {
     Reopen1->clear();
@@ -750,20 +700,11 @@ void TveMain::rebuildRecentMenu(const nv::TRecentMenu& menu) {
         // Picking rebuilds this menu: run it once the menu's signal is done.
         connect(item, &QAction::triggered, this, [this, index = int(i)] {
             QMetaObject::invokeMethod(
-                this, [this, index] { RunGuarded([this, index] { FRecentList->PickMenuItem(index); }); },
+                this, [this, index] { RunGuarded([this, index] { RecentList().PickMenuItem(index); }); },
                 Qt::QueuedConnection);
         });
     }
     Reopen1->menuAction()->setVisible(menu.Visible);
-}
-
-std::string TveMain::TDocumentOptions::NMLIndent() const { return nv::Options().Files.NMLIndent; }
-bool TveMain::TDocumentOptions::SnapToGrid() const { return nv::Options().Visual.SnapToGrid; }
-void TveMain::TDocumentOptions::SetSnapToGrid(bool snap) { nv::Options().Visual.SnapToGrid = snap; }
-
-nv::TDesktopGeometry TveMain::TDesktopPicture::Geometry() const {
-    const QRect area = main_.DesktopImage1->geometry();
-    return {area.x(), area.y(), area.width(), area.height()};
 }
 
 void TveMain::SaveLayout() {

@@ -204,7 +204,8 @@ bool TEditorSession::ImportDocument(const std::filesystem::path& file) {
 void TEditorSession::SaveDocument(const std::filesystem::path& file) {
     tree_->WriteDocument(file);
     tree_->SetModified(false);
-    SetCurrentFile(file.string());
+    // Saving under the current name does not put it into the recent list.
+    if (file.string() != currentFile_) SetCurrentFile(file.string());
 }
 
 std::string TEditorSession::WithNmlExtension(const std::string& file) {

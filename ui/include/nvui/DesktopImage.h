@@ -22,9 +22,11 @@ public:
     explicit TDesktopImageView(QWidget* parent = nullptr);
 
     // Shows the model's picture at its size from now on (not owned; null
-    // shows nothing). Follows every rebuild of the picture.
+    // shows nothing).
     void SetModel(nv::TDesktopImage* model);
     nv::TDesktopImage* Model() const { return model_; }
+    // The model rebuilt its picture (its owner forwards the model's event).
+    void PictureChanged();
 
 signals:
     // The pointer moved over the picture, in picture coordinates.
@@ -35,7 +37,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void pictureChanged();
     nv::TDesktopImage* model_ = nullptr;
 };
 

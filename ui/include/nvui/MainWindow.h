@@ -8,21 +8,13 @@
 #include <array>
 #include <memory>
 
-#include <nvdesigner/DesktopImage.hpp>
-#include <nvdesigner/ObjectClipboard.hpp>
-#include <nvdesigner/Select.hpp>
-#include <nvdoc/Tree.h>
-#include <nvinspector/EditorSupportLists.hpp>
-#include <nvoptions/RecentList.hpp>
-#include <nvplugins/NV2GenPlugTypes.h>
-#include <nvplugins/NV2NMLXPlugTypes.h>
-#include <nvplugins/NV2VisPlugTypes.h>
 #include <nvpolling/Clock.h>
-#include <nvpolling/NV2VariableManager.h>
+#include <nvsession/EditorSession.hpp>
 
 #include "nvui/CommandLine.h"
 #include "nvui/DesktopImage.h"
 #include "nvui/MessageServices.h"
+#include "nvui/PanelViews.h"
 #include "nvui/QtTimers.h"
 
 class QAction;
@@ -75,23 +67,25 @@ public:
     // document modified.
     bool SaveDocument(bool askName);
     void SetCurrentFile(const QString& name);
-    QString CurrentFile() const { return currentFile_; }
+    QString CurrentFile() const { return QString::fromStdString(FSession->CurrentFile()); }
     void UpdateCaption();
 
     // ---- the engine, owned for the whole run
-    nv::TedNV2Tree* Tree() const { return FTree.get(); }
-    nv::TSelect& Selection() { return FSelect; }
-    nv::TClipboard& Clipboard() { return *FClipboard; }
-    nv::TRecentList& RecentList() { return *FRecentList; }
-    nv::TDesktopImage* DesktopImage() const { return FDesktopImage.get(); }
-    nv::TVISPlugInList* VisPlugins() const { return FVisPlugins.get(); }
-    nv::TGenPlugInList* GenPlugins() const { return FGenPlugins.get(); }
-    nv::TNMLXPlugInList* NMLXPlugins() const { return FNMLXPlugins.get(); }
-    nv::TVarMgr* VarMgr() const { return FVarMgr.get(); }
-    nv::TVisEditorSupportList& VisEditorSupport() { return FVisEditorSupport; }
-    nv::TGenEditorSupportList& GenEditorSupport() { return FGenEditorSupport; }
-    nv::TFormEditorSupportList& FormEditorSupport() { return FFormEditorSupport; }
-    const std::string& PlugInManagerPath() const { return plugInManagerPath_; }
+    nv::TEditorSession& Session() const { return *FSession; }
+    nv::TedNV2Tree* Tree() const { return &FSession->Tree(); }
+    nv::TSelect& Selection() { return FSession->Selection(); }
+    nv::TClipboard& Clipboard() { return FSession->Clipboard(); }
+    nv::TRecentList& RecentList() { return FSession->RecentList(); }
+    nv::TDesktopImage* DesktopImage() const { return &FSession->DesktopImage(); }
+    nv::TVISPlugInList* VisPlugins() const { return &FSession->VisPlugins(); }
+    nv::TGenPlugInList* GenPlugins() const { return &FSession->GenPlugins(); }
+    nv::TNMLXPlugInList* NMLXPlugins() const { return &FSession->NMLXPlugins(); }
+    nv::TVarMgr* VarMgr() const { return &FSession->VarMgr(); }
+    nv::TedFormMgr& FormManager() const { return FSession->FormManager(); }
+    nv::TVisEditorSupportList& VisEditorSupport() { return FSession->VisEditorSupport(); }
+    nv::TGenEditorSupportList& GenEditorSupport() { return FSession->GenEditorSupport(); }
+    nv::TFormEditorSupportList& FormEditorSupport() { return FSession->FormEditorSupport(); }
+    const std::string& PlugInManagerPath() const { return FSession->PlugInManagerPath(); }
     // The main window's handle as plug-ins see it.
     HWND Handle() const { return FHandle; }
 
@@ -157,6 +151,9 @@ public:
     QLabel* StatusPanel0 = nullptr;
     QLabel* StatusPanel1 = nullptr;
     QTimer* StartUpTimer = nullptr;
+    // Context menus of the panels; later commands fill them.
+    QMenu* Popup_FormPanels = nullptr;
+    QMenu* Popup_Visuals = nullptr;
 
 signals:
     void startupCompleted();
@@ -183,54 +180,23 @@ private:
     void ToggleWindow(QWidget* window);
     void ApplyPreset(bool inspector, bool palette, bool snippet, bool sensorListing);
     void updateViewChecks();
-    void installTree(std::unique_ptr<nv::TedNV2Tree> tree);
     void selectRootWithRefresh();
     void rebuildRecentMenu(const nv::TRecentMenu& menu);
-    void OpenLastConfig();
-    nv::TDocumentContext documentContext();
-
-    // Answers the document's questions about the options.
-    class TDocumentOptions final : public nv::IDocumentOptions {
-    public:
-        std::string NMLIndent() const override;
-        bool SnapToGrid() const override;
-        void SetSnapToGrid(bool snap) override;
-    };
-    // Where the desktop picture lies: at the origin of the design area.
-    class TDesktopPicture final : public nv::IDesktopPicture {
-    public:
-        explicit TDesktopPicture(TveMain& main) : main_(main) {}
-        nv::TDesktopGeometry Geometry() const override;
-
-    private:
-        TveMain& main_;
-    };
+    void OpenStartupDocument();
+    void documentReplaced();
 
     // Declared in the order of creation; destroyed in reverse, so the
-    // document goes before the engine its live objects use.
+    // engine (and with it the document and every plug-in) goes before the
+    // services it was given.
     TMessageBoxes FMessages;
-    TDocumentOptions FDocumentOptions;
-    TDesktopPicture FDesktopPicture{*this};
     std::unique_ptr<TPlatformTimerDriver> FTimerDriver;
     std::array<uint32_t, 1> FHandlePixels{};
     HWND FHandle = 0;
     TQtTimerFactory FTimerFactory;
     nv::TSystemClock FClock;
     TQtDesktopServices FDesktopServices;
-    std::unique_ptr<nv::TDesktopImage> FDesktopImage;
-    nv::TFormEditorSupportList FFormEditorSupport;
-    nv::TVisEditorSupportList FVisEditorSupport;
-    nv::TGenEditorSupportList FGenEditorSupport;
-    std::unique_ptr<nv::TVISPlugInList> FVisPlugins;
-    std::unique_ptr<nv::TGenPlugInList> FGenPlugins;
-    std::unique_ptr<nv::TNMLXPlugInList> FNMLXPlugins;
-    std::unique_ptr<nv::TVarMgr> FVarMgr;
-    std::unique_ptr<nv::TRecentList> FRecentList;
-    nv::TSelect FSelect;
-    std::unique_ptr<nv::TClipboard> FClipboard;
-    std::unique_ptr<nv::TedNV2Tree> FTree;
-    QString currentFile_;
-    std::string plugInManagerPath_;
+    std::unique_ptr<TPanelViewFactory> FPanelViews;
+    std::unique_ptr<nv::TEditorSession> FSession;
 
     TCommandLine commandLine_;
     TEditorWindows* windows_ = nullptr;

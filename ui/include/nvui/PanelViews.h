@@ -1,0 +1,94 @@
+// The widgets that show the form and visual panel models on the design
+// surface: each paints its model's picture, forwards the mouse to the model
+// (selection, the move and size loop, context menus) and follows the model's
+// bounds, visibility and stacking.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include <nvpanels/FormPanel.hpp>
+#include <nvpanels/PanelView.hpp>
+#include <nvpanels/VisualPanel.hpp>
+
+class QMenu;
+
+namespace nvui {
+
+// What the views reach in the main window.
+struct TPanelViewHost {
+    // Second status panel: the pointer's coordinates over a panel.
+    std::function<void(const QString&)> ShowStatus;
+    // The context menus; null shows none.
+    QMenu* FormMenu = nullptr;
+    QMenu* VisualMenu = nullptr;
+};
+
+class TFormPanelView final : public QWidget, public nv::IPanelView {
+    Q_OBJECT
+public:
+    TFormPanelView(nv::TFormPanel& panel, const TPanelViewHost& host, QWidget* designSurface);
+    ~TFormPanelView() override;
+
+    // Null once the model went away.
+    nv::TFormPanel* Panel() const { return panel_; }
+
+    void RepaintRequested() override;
+    void GeometryChanged() override;
+    void VisibilityChanged() override;
+    void BroughtToFront() override;
+    void Destroyed() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    nv::TFormPanel* panel_;
+    TPanelViewHost host_;
+};
+
+class TVisualPanelView final : public QWidget, public nv::IPanelView {
+    Q_OBJECT
+public:
+    TVisualPanelView(nv::TVisualPanel& panel, const TPanelViewHost& host, QWidget* formView);
+    ~TVisualPanelView() override;
+
+    nv::TVisualPanel* Panel() const { return panel_; }
+
+    void RepaintRequested() override;
+    void GeometryChanged() override;
+    void VisibilityChanged() override;
+    void BroughtToFront() override;
+    void Destroyed() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    nv::TVisualPanel* panel_;
+    TPanelViewHost host_;
+    // A plug-in that fails to paint is reported once, not at every repaint.
+    bool paintFailureReported_ = false;
+};
+
+// Makes the views of the panels the session creates: form views on the
+// design surface, visual views inside their form's view.
+class TPanelViewFactory final : public nv::IPanelViewFactory {
+public:
+    TPanelViewFactory(QWidget& designSurface, TPanelViewHost host) : surface_(designSurface), host_(std::move(host)) {}
+    nv::IPanelView* CreateFormView(nv::TFormPanel& panel) override;
+    nv::IPanelView* CreateVisualView(nv::TVisualPanel& panel) override;
+
+private:
+    QWidget& surface_;
+    TPanelViewHost host_;
+};
+
+}  // namespace nvui
