@@ -47,31 +47,7 @@ TEST(Engine, DesktopPictureTakesTheDesktopColourAndTheGrid) {
     EXPECT_EQ(QColor(shown.pixel(26, 25)), QColor(10, 20, 30));
 }
 
-// A delivered plug-in module, registered and listed as an installer would do.
-class Installed {
-public:
-    Installed(const std::string& module, nv::TPlugInKind kind, const std::string& name) {
-        const std::string path = (nvtest::binDir() / (module + ".so")).string();
-        handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle_) return;
-        auto reg = reinterpret_cast<NvDllRegisterServerFn>(dlsym(handle_, "DllRegisterServer"));
-        auto id = reinterpret_cast<NvGetServerClassIdFn>(dlsym(handle_, "NvGetServerClassId"));
-        GUID clsid{};
-        if (!reg || !id || reg() != S_OK || id(&clsid) != S_OK) return;
-        auto key = nv::RegistryKey::create(HKEY_CURRENT_USER, nv::PlugInListKey(kind) + "\\" + nv::guidToString(clsid));
-        key.writeString("", name);
-        key.writeDword("RequiredCoreVersion", nv::CoreVersion);
-        ok_ = true;
-    }
-    ~Installed() {
-        if (handle_) dlclose(handle_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    void* handle_ = nullptr;
-    bool ok_ = false;
-};
+using nvuitest::Installed;
 
 TEST(Engine, InstalledPlugInsAreLoadedAndDescribedAtStartUp) {
     EditorSession session;
