@@ -1,0 +1,208 @@
+// The design surface with the delivered plug-ins: form and visual panels as
+// widgets at the document's places, the mouse moving and sizing them on the
+// grid with write-back, selection by click and Ctrl+click, and the live graph.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "EditorFixture.h"
+#include "nvpanels/FormPainting.hpp"
+#include "nvoptions/Color.hpp"
+#include "nvui/DesktopImage.h"
+#include "nvui/ExceptionReport.h"
+#include "nvui/MainWindow.h"
+#include "nvui/PanelViews.h"
+
+namespace {
+
+using nvuitest::EditorSession;
+using nvuitest::Installed;
+
+QString Fixture(const char* name) {
+    return QString::fromStdString((nvtest::fixturesDir() / "session" / name).string());
+}
+
+void SendMouse(QWidget& widget, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QMouseEvent event(type, QPointF(local), QPointF(widget.mapToGlobal(local)), button, buttons, modifiers);
+    QApplication::sendEvent(&widget, &event);
+}
+
+void Click(QWidget& widget, QPoint local, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    SendMouse(widget, QEvent::MouseMove, local, Qt::NoButton, Qt::NoButton, modifiers);
+    SendMouse(widget, QEvent::MouseButtonPress, local, Qt::LeftButton, Qt::LeftButton, modifiers);
+    SendMouse(widget, QEvent::MouseButtonRelease, local, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
+// Presses the left button at `from` (client point) and moves the pointer by
+// `by` in a few steps, as a hand would; each move is sent at the client
+// point under the pointer while the widget itself moves.
+void Drag(QWidget& widget, QPoint from, QPoint by) {
+    SendMouse(widget, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    SendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    const QPoint start = widget.mapToParent(from);
+    constexpr int steps = 4;
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint pointer = start + by * i / steps;
+        SendMouse(widget, QEvent::MouseMove, pointer - widget.pos(), Qt::NoButton, Qt::LeftButton);
+    }
+    SendMouse(widget, QEvent::MouseButtonRelease, start + by - widget.pos(), Qt::LeftButton, Qt::NoButton);
+}
+
+template <typename View>
+std::vector<View*> LiveViews(QWidget& parent) {
+    std::vector<View*> views;
+    for (View* view : parent.findChildren<View*>(Qt::FindDirectChildrenOnly))
+        if (view->Panel()) views.push_back(view);
+    return views;
+}
+
+class LivePanels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        graph.emplace("NV2Vis_Graph", nv::TPlugInKind::Visual, "Graph");
+        cpu.emplace("NV2Gen_CPUinfo", nv::TPlugInKind::General, "CPU Info");
+        ASSERT_TRUE(graph->ok() && cpu->ok()) << "the delivered plug-ins must be built beside the tests";
+        ASSERT_TRUE(session.Start());
+        main = &session.Windows().veMain();
+        ASSERT_TRUE(nvui::RunGuarded([&] { main->OpenFile(Fixture("cpu-graph.nml"), nvui::TveMain::TOpenMode::Open); }));
+        ASSERT_TRUE(session.asked.empty()) << session.asked.front().text;
+        const auto forms = LiveViews<nvui::TFormPanelView>(*main->DesktopImage1);
+        ASSERT_EQ(forms.size(), 1u);
+        form = forms.front();
+        visuals = LiveViews<nvui::TVisualPanelView>(*form);
+        ASSERT_EQ(visuals.size(), 2u);
+        std::sort(visuals.begin(), visuals.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    }
+
+    std::string Xml() const { return main->Tree()->GetXML(); }
+
+    EditorSession session;
+    std::optional<Installed> graph;
+    std::optional<Installed> cpu;
+    nvui::TveMain* main = nullptr;
+    nvui::TFormPanelView* form = nullptr;
+    std::vector<nvui::TVisualPanelView*> visuals;
+};
+
+TEST_F(LivePanels, PanelsLieAtTheDocumentsPlacesAndFormsBlendOverTheDesktop) {
+    EXPECT_EQ(form->geometry(), QRect(40, 60, 300, 200));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(visuals[0]->geometry(), QRect(10, 10, 120, 80));
+    EXPECT_EQ(visuals[1]->geometry(), QRect(150, 10, 120, 80));
+    EXPECT_FALSE(main->Tree()->Modified());
+
+    // Navy at alpha 200 over the desktop picture under the form; (5, 5) is
+    // off the form grid.
+    const QImage shown = form->grab(QRect(0, 0, 8, 8)).toImage();
+    const uint32_t desktop = main->DesktopImage()->Picture().At(45, 65);
+    const uint32_t expected = nv::BlendConstantAlpha(nv::ColorToArgb(nv::NmlTextToColor("Navy")), desktop, 200);
+    EXPECT_EQ(shown.pixel(5, 5) & 0xFFFFFFu, expected & 0xFFFFFFu);
+}
+
+TEST_F(LivePanels, DraggedFormSnapsToTheDesktopGridAndIsWrittenBackSavedAndReopened) {
+    Drag(*form, QPoint(150, 100), QPoint(33, 0));
+    // 40 + 33 = 73 is cut down to the grid line at 60; the width then covers
+    // the grid line's pixel column.
+    EXPECT_EQ(form->geometry(), QRect(60, 60, 301, 201));
+    EXPECT_NE(Xml().find("<left>60</left>"), std::string::npos);
+    EXPECT_NE(Xml().find("<width>301</width>"), std::string::npos);
+    const int right = main->DesktopImage()->Width() - 60 - 301;
+    EXPECT_NE(Xml().find("<right>" + std::to_string(right) + "</right>"), std::string::npos);
+    EXPECT_TRUE(main->Tree()->Modified());
+    EXPECT_TRUE(main->actionSave->isEnabled());
+    EXPECT_EQ(main->Selection().Primary()->NodeType(), nv::ntForm);
+
+    nvtest::TempDir folder;
+    const QString saved = QString::fromStdString((folder.path() / "moved.nml").string());
+    session.fileAnswers = {saved};
+    main->SaveAs1->trigger();
+    EXPECT_FALSE(main->Tree()->Modified());
+
+    ASSERT_TRUE(nvui::RunGuarded([&] { main->OpenFile(saved, nvui::TveMain::TOpenMode::Open); }));
+    const auto reopened = LiveViews<nvui::TFormPanelView>(*main->DesktopImage1);
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_EQ(reopened.front()->geometry(), QRect(60, 60, 301, 201));
+}
+
+TEST_F(LivePanels, BottomRightZoneResizesAVisualOnTheFormGrid) {
+    nvui::TVisualPanelView& visual = *visuals[0];
+    SendMouse(visual, QEvent::MouseMove, QPoint(118, 78), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(visual.cursor().shape(), Qt::SizeFDiagCursor);
+    EXPECT_EQ(main->StatusPanel1->text(),
+              "Cursor Coordinates [Desktop: X = 168, Y = 148] [Form: X = 128, Y = 88] [VO: X = 118, Y = 78]");
+
+    Drag(visual, QPoint(118, 78), QPoint(25, 15));
+    // Right edge 10 + 145 = 155 and bottom 10 + 95 = 105 lie half a pitch
+    // past a grid line: they round down, plus the grid line's pixel.
+    EXPECT_EQ(visual.geometry(), QRect(10, 10, 141, 91));
+    EXPECT_NE(Xml().find("<Width>141</Width>"), std::string::npos);
+    EXPECT_NE(Xml().find("<Height>91</Height>"), std::string::npos);
+    EXPECT_NE(Xml().find("<Left>10</Left>"), std::string::npos);
+    EXPECT_TRUE(main->Tree()->Modified());
+}
+
+TEST_F(LivePanels, ClickSelectsAloneAndCtrlClickToggles) {
+    nv::TSelect& selection = main->Selection();
+    Click(*visuals[0], QPoint(50, 40));
+    ASSERT_EQ(selection.Count(), 1);
+    EXPECT_TRUE(visuals[0]->Panel()->Selected());
+
+    Click(*visuals[1], QPoint(50, 40), Qt::ControlModifier);
+    EXPECT_EQ(selection.Count(), 2);
+    EXPECT_TRUE(visuals[1]->Panel()->Selected());
+
+    Click(*visuals[1], QPoint(50, 40), Qt::ControlModifier);
+    EXPECT_EQ(selection.Count(), 1);
+    EXPECT_FALSE(visuals[1]->Panel()->Selected());
+
+    // The first selected node stays when Ctrl+clicked.
+    Click(*visuals[0], QPoint(50, 40), Qt::ControlModifier);
+    EXPECT_EQ(selection.Count(), 1);
+    EXPECT_TRUE(visuals[0]->Panel()->Selected());
+
+    // A plain click on the form selects it alone; a click without a move
+    // changes nothing in the document.
+    Click(*form, QPoint(200, 150));
+    EXPECT_EQ(selection.Count(), 1);
+    EXPECT_TRUE(form->Panel()->Selected());
+    EXPECT_FALSE(visuals[0]->Panel()->Selected());
+    EXPECT_FALSE(main->Tree()->Modified());
+}
+
+TEST_F(LivePanels, CpuGraphMovesWithTheTimers) {
+    // Keep a processor busy so the measured load is not flat.
+    std::atomic<bool> stop{false};
+    std::thread burner([&] {
+        while (!stop) {
+        }
+    });
+    const QImage before = visuals[0]->grab().toImage();
+    const bool changed = QTest::qWaitFor([&] { return visuals[0]->grab().toImage() != before; }, 5000);
+    stop = true;
+    burner.join();
+    EXPECT_TRUE(changed);
+    EXPECT_FALSE(main->Tree()->Modified());
+}
+
+TEST_F(LivePanels, LayoutWithAMissingPlugInIsRefusedByNameAndTheDocumentStays) {
+    const nv::TedNV2Tree* before = main->Tree();
+    const std::string xml = Xml();
+    EXPECT_FALSE(nvui::RunGuarded([&] { main->OpenFile(Fixture("missing-plugin.nml"), nvui::TveMain::TOpenMode::Open); }));
+    ASSERT_FALSE(session.asked.empty());
+    EXPECT_NE(session.asked.back().text.find("Analog Clock"), std::string::npos) << session.asked.back().text;
+    EXPECT_EQ(main->Tree(), before);
+    EXPECT_EQ(Xml(), xml);
+    EXPECT_EQ(LiveViews<nvui::TFormPanelView>(*main->DesktopImage1).size(), 1u);
+    EXPECT_TRUE(form->isVisible());
+}
+
+}  // namespace
