@@ -57,14 +57,6 @@ void Drag(QWidget& widget, QPoint from, QPoint by) {
     SendMouse(widget, QEvent::MouseButtonRelease, start + by - widget.pos(), Qt::LeftButton, Qt::NoButton);
 }
 
-template <typename View>
-std::vector<View*> LiveViews(QWidget& parent) {
-    std::vector<View*> views;
-    for (View* view : parent.findChildren<View*>(Qt::FindDirectChildrenOnly))
-        if (view->Panel()) views.push_back(view);
-    return views;
-}
-
 class LivePanels : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -75,10 +67,10 @@ protected:
         main = &session.Windows().veMain();
         ASSERT_TRUE(nvui::RunGuarded([&] { main->OpenFile(Fixture("cpu-graph.nml"), nvui::TveMain::TOpenMode::Open); }));
         ASSERT_TRUE(session.asked.empty()) << session.asked.front().text;
-        const auto forms = LiveViews<nvui::TFormPanelView>(*main->DesktopImage1);
+        const auto forms = nvui::LivePanelViews<nvui::TFormPanelView>(*main->DesktopImage1);
         ASSERT_EQ(forms.size(), 1u);
         form = forms.front();
-        visuals = LiveViews<nvui::TVisualPanelView>(*form);
+        visuals = nvui::LivePanelViews<nvui::TVisualPanelView>(*form);
         ASSERT_EQ(visuals.size(), 2u);
         std::sort(visuals.begin(), visuals.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
     }
@@ -128,7 +120,7 @@ TEST_F(LivePanels, DraggedFormSnapsToTheDesktopGridAndIsWrittenBackSavedAndReope
     EXPECT_FALSE(main->Tree()->Modified());
 
     ASSERT_TRUE(nvui::RunGuarded([&] { main->OpenFile(saved, nvui::TveMain::TOpenMode::Open); }));
-    const auto reopened = LiveViews<nvui::TFormPanelView>(*main->DesktopImage1);
+    const auto reopened = nvui::LivePanelViews<nvui::TFormPanelView>(*main->DesktopImage1);
     ASSERT_EQ(reopened.size(), 1u);
     EXPECT_EQ(reopened.front()->geometry(), QRect(60, 60, 301, 201));
 }
@@ -154,27 +146,27 @@ TEST_F(LivePanels, ClickSelectsAloneAndCtrlClickToggles) {
     nv::TSelect& selection = main->Selection();
     Click(*visuals[0], QPoint(50, 40));
     ASSERT_EQ(selection.Count(), 1);
-    EXPECT_TRUE(visuals[0]->Panel()->Selected());
+    EXPECT_TRUE(visuals[0]->PanelModel()->Selected());
 
     Click(*visuals[1], QPoint(50, 40), Qt::ControlModifier);
     EXPECT_EQ(selection.Count(), 2);
-    EXPECT_TRUE(visuals[1]->Panel()->Selected());
+    EXPECT_TRUE(visuals[1]->PanelModel()->Selected());
 
     Click(*visuals[1], QPoint(50, 40), Qt::ControlModifier);
     EXPECT_EQ(selection.Count(), 1);
-    EXPECT_FALSE(visuals[1]->Panel()->Selected());
+    EXPECT_FALSE(visuals[1]->PanelModel()->Selected());
 
     // The first selected node stays when Ctrl+clicked.
     Click(*visuals[0], QPoint(50, 40), Qt::ControlModifier);
     EXPECT_EQ(selection.Count(), 1);
-    EXPECT_TRUE(visuals[0]->Panel()->Selected());
+    EXPECT_TRUE(visuals[0]->PanelModel()->Selected());
 
     // A plain click on the form selects it alone; a click without a move
     // changes nothing in the document.
     Click(*form, QPoint(200, 150));
     EXPECT_EQ(selection.Count(), 1);
-    EXPECT_TRUE(form->Panel()->Selected());
-    EXPECT_FALSE(visuals[0]->Panel()->Selected());
+    EXPECT_TRUE(form->PanelModel()->Selected());
+    EXPECT_FALSE(visuals[0]->PanelModel()->Selected());
     EXPECT_FALSE(main->Tree()->Modified());
 }
 
@@ -201,7 +193,7 @@ TEST_F(LivePanels, LayoutWithAMissingPlugInIsRefusedByNameAndTheDocumentStays) {
     EXPECT_NE(session.asked.back().text.find("Analog Clock"), std::string::npos) << session.asked.back().text;
     EXPECT_EQ(main->Tree(), before);
     EXPECT_EQ(Xml(), xml);
-    EXPECT_EQ(LiveViews<nvui::TFormPanelView>(*main->DesktopImage1).size(), 1u);
+    EXPECT_EQ(nvui::LivePanelViews<nvui::TFormPanelView>(*main->DesktopImage1).size(), 1u);
     EXPECT_TRUE(form->isVisible());
 }
 

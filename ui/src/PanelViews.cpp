@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 #include "nvui/ExceptionReport.h"
 
@@ -86,161 +87,109 @@ void OpenMenu(QMenu* menu, QWidget& widget, const QPoint& client) {
     });
 }
 
-template <typename View>
-void Forget(View& view) {
-    view.hide();
-    view.deleteLater();
-}
-
-// Mouse and bounds handling shared by both panel kinds: their models answer
-// the same calls.
-template <typename Panel>
-void FollowBounds(QWidget& widget, const Panel& panel) {
-    const nv::TWindowPos& bounds = panel.Bounds();
-    widget.setGeometry(bounds.x, bounds.y, std::max(0, bounds.cx), std::max(0, bounds.cy));
-    widget.update();
-}
-
-template <typename Panel>
-void Press(Panel& panel, QMouseEvent& event) {
-    const auto button = ButtonOf(event.button());
-    if (!button) return;
-    const bool ctrl = event.modifiers().testFlag(Qt::ControlModifier);
-    RunGuarded([&] { panel.MouseDown(*button, ctrl, PointOf(event.position().toPoint())); });
-}
-
-// While a loop runs the pointer moves or sizes the panel, in its parent's
-// coordinates; otherwise it sets the edge cursor and the status text.
-template <typename Panel>
-void Move(QWidget& widget, Panel& panel, QMouseEvent& event, const TPanelViewHost& host) {
-    const QPoint client = event.position().toPoint();
-    if (panel.Dragging()) {
-        RunGuarded([&] { panel.DragTo(PointOf(widget.mapToParent(client))); });
-        return;
-    }
-    RunGuarded([&] { ApplyHover(widget, panel.MouseMove(PointOf(client)), host); });
-}
-
-template <typename Panel>
-void Release(QWidget& widget, Panel& panel, QMouseEvent& event, QMenu* menu) {
-    const auto button = ButtonOf(event.button());
-    if (!button) return;
-    const QPoint client = event.position().toPoint();
-    bool openMenu = false;
-    RunGuarded([&] { openMenu = panel.MouseUp(*button, PointOf(client)); });
-    if (openMenu) OpenMenu(menu, widget, client);
-}
-
 }  // namespace
 
-// ---------------------------------------------------------------- form panels
+// ---------------------------------------------------------------- views
 
-TFormPanelView::TFormPanelView(nv::TFormPanel& panel, const TPanelViewHost& host, QWidget* designSurface)
-    : QWidget(designSurface), panel_(&panel), host_(host) {
-    setObjectName(QStringLiteral("FormPanel"));
+template <typename Panel>
+TPanelWidget<Panel>::TPanelWidget(Panel& panel, const TPanelViewHost& host, QWidget* parent)
+    : QWidget(parent), panel_(&panel), host_(host) {
+    setObjectName(std::is_same_v<Panel, nv::TFormPanel> ? QStringLiteral("FormPanel") : QStringLiteral("VisualPanel"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     GeometryChanged();
     VisibilityChanged();
 }
 
-TFormPanelView::~TFormPanelView() {
+template <typename Panel>
+TPanelWidget<Panel>::~TPanelWidget() {
     if (panel_) panel_->AttachView(nullptr);
 }
 
-void TFormPanelView::RepaintRequested() { update(); }
-
-void TFormPanelView::GeometryChanged() {
-    if (panel_) FollowBounds(*this, *panel_);
+template <typename Panel>
+void TPanelWidget<Panel>::RepaintRequested() {
+    update();
 }
 
-void TFormPanelView::VisibilityChanged() {
+template <typename Panel>
+void TPanelWidget<Panel>::GeometryChanged() {
+    if (!panel_) return;
+    const nv::TWindowPos& bounds = panel_->Bounds();
+    setGeometry(bounds.x, bounds.y, std::max(0, bounds.cx), std::max(0, bounds.cy));
+    update();
+}
+
+template <typename Panel>
+void TPanelWidget<Panel>::VisibilityChanged() {
     if (panel_) setVisible(panel_->Visible());
 }
 
-void TFormPanelView::BroughtToFront() { raise(); }
+template <typename Panel>
+void TPanelWidget<Panel>::BroughtToFront() {
+    raise();
+}
 
-void TFormPanelView::Destroyed() {
+template <typename Panel>
+void TPanelWidget<Panel>::Destroyed() {
     panel_ = nullptr;
-    Forget(*this);
+    hide();
+    deleteLater();
 }
 
-void TFormPanelView::paintEvent(QPaintEvent* event) {
+template <typename Panel>
+void TPanelWidget<Panel>::paintEvent(QPaintEvent* event) {
     if (!panel_) return;
-    PaintPicture(*this, panel_->Picture(), event->rect());
-}
-
-void TFormPanelView::mousePressEvent(QMouseEvent* event) {
-    if (panel_) Press(*panel_, *event);
-}
-
-void TFormPanelView::mouseMoveEvent(QMouseEvent* event) {
-    if (panel_) Move(*this, *panel_, *event, host_);
-}
-
-void TFormPanelView::mouseReleaseEvent(QMouseEvent* event) {
-    if (panel_) Release(*this, *panel_, *event, host_.FormMenu);
-}
-
-// ---------------------------------------------------------------- visual panels
-
-TVisualPanelView::TVisualPanelView(nv::TVisualPanel& panel, const TPanelViewHost& host, QWidget* formView)
-    : QWidget(formView), panel_(&panel), host_(host) {
-    setObjectName(QStringLiteral("VisualPanel"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
-    GeometryChanged();
-    VisibilityChanged();
-}
-
-TVisualPanelView::~TVisualPanelView() {
-    if (panel_) panel_->AttachView(nullptr);
-}
-
-void TVisualPanelView::RepaintRequested() { update(); }
-
-void TVisualPanelView::GeometryChanged() {
-    if (panel_) FollowBounds(*this, *panel_);
-}
-
-void TVisualPanelView::VisibilityChanged() {
-    if (panel_) setVisible(panel_->Visible());
-}
-
-void TVisualPanelView::BroughtToFront() { raise(); }
-
-void TVisualPanelView::Destroyed() {
-    panel_ = nullptr;
-    Forget(*this);
-}
-
-void TVisualPanelView::paintEvent(QPaintEvent* event) {
-    if (!panel_) return;
-    try {
-        panel_->PaintIfPending();
-        paintFailureReported_ = false;
-    } catch (...) {
-        // Reported after the paint: a message box inside a paint event would
-        // paint again and fail again.
-        if (!paintFailureReported_) {
-            paintFailureReported_ = true;
-            QTimer::singleShot(0, this, [failure = std::current_exception()] { ReportException(failure); });
+    if constexpr (std::is_same_v<Panel, nv::TVisualPanel>) {
+        // The plug-in instance paints on demand; a failure is reported after
+        // this paint, since a message box inside a paint event would paint
+        // again and fail again.
+        try {
+            panel_->PaintIfPending();
+            paintFailureReported_ = false;
+        } catch (...) {
+            if (!paintFailureReported_) {
+                paintFailureReported_ = true;
+                QTimer::singleShot(0, this, [failure = std::current_exception()] { ReportException(failure); });
+            }
         }
     }
     PaintPicture(*this, panel_->Picture(), event->rect());
 }
 
-void TVisualPanelView::mousePressEvent(QMouseEvent* event) {
-    if (panel_) Press(*panel_, *event);
+template <typename Panel>
+void TPanelWidget<Panel>::mousePressEvent(QMouseEvent* event) {
+    const auto button = ButtonOf(event->button());
+    if (!panel_ || !button) return;
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    RunGuarded([&] { panel_->MouseDown(*button, ctrl, PointOf(event->position().toPoint())); });
 }
 
-void TVisualPanelView::mouseMoveEvent(QMouseEvent* event) {
-    if (panel_) Move(*this, *panel_, *event, host_);
+// While a loop runs the pointer moves or sizes the panel, in its parent's
+// coordinates; otherwise it sets the edge cursor and the status text.
+template <typename Panel>
+void TPanelWidget<Panel>::mouseMoveEvent(QMouseEvent* event) {
+    if (!panel_) return;
+    const QPoint client = event->position().toPoint();
+    if (panel_->Dragging()) {
+        RunGuarded([&] { panel_->DragTo(PointOf(mapToParent(client))); });
+        return;
+    }
+    RunGuarded([&] { ApplyHover(*this, panel_->MouseMove(PointOf(client)), host_); });
 }
 
-void TVisualPanelView::mouseReleaseEvent(QMouseEvent* event) {
-    if (panel_) Release(*this, *panel_, *event, host_.VisualMenu);
+template <typename Panel>
+void TPanelWidget<Panel>::mouseReleaseEvent(QMouseEvent* event) {
+    const auto button = ButtonOf(event->button());
+    if (!panel_ || !button) return;
+    const QPoint client = event->position().toPoint();
+    bool openMenu = false;
+    RunGuarded([&] { openMenu = panel_->MouseUp(*button, PointOf(client)); });
+    QMenu* menu = std::is_same_v<Panel, nv::TFormPanel> ? host_.FormMenu : host_.VisualMenu;
+    if (openMenu) OpenMenu(menu, *this, client);
 }
+
+template class TPanelWidget<nv::TFormPanel>;
+template class TPanelWidget<nv::TVisualPanel>;
 
 // ---------------------------------------------------------------- factory
 

@@ -74,7 +74,9 @@ void TSplashScreen::Step(const QString& text) {
     lblStepShadow_->repaint();
     lblStep_->repaint();
     if (stepObserver()) stepObserver()(text);
-    if (stepPause > 0) QThread::msleep(static_cast<unsigned long>(stepPause));
+    // The pause lets the user read the step; with the splash window hidden
+    // (/NOSPLASH) it would only delay start-up.
+    if (stepPause > 0 && isVisible()) QThread::msleep(static_cast<unsigned long>(stepPause));
 }
 
 QString TSplashScreen::StepText() const { return lblStep_->text(); }

@@ -25,14 +25,16 @@ struct TPanelViewHost {
     QMenu* VisualMenu = nullptr;
 };
 
-class TFormPanelView final : public QWidget, public nv::IPanelView {
-    Q_OBJECT
+// The view of one panel model (TFormPanel or TVisualPanel): both answer the
+// same calls. It deletes itself soon after its model went away.
+template <typename Panel>
+class TPanelWidget final : public QWidget, public nv::IPanelView {
 public:
-    TFormPanelView(nv::TFormPanel& panel, const TPanelViewHost& host, QWidget* designSurface);
-    ~TFormPanelView() override;
+    TPanelWidget(Panel& panel, const TPanelViewHost& host, QWidget* parent);
+    ~TPanelWidget() override;
 
     // Null once the model went away.
-    nv::TFormPanel* Panel() const { return panel_; }
+    Panel* PanelModel() const { return panel_; }
 
     void RepaintRequested() override;
     void GeometryChanged() override;
@@ -47,36 +49,23 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    nv::TFormPanel* panel_;
-    TPanelViewHost host_;
-};
-
-class TVisualPanelView final : public QWidget, public nv::IPanelView {
-    Q_OBJECT
-public:
-    TVisualPanelView(nv::TVisualPanel& panel, const TPanelViewHost& host, QWidget* formView);
-    ~TVisualPanelView() override;
-
-    nv::TVisualPanel* Panel() const { return panel_; }
-
-    void RepaintRequested() override;
-    void GeometryChanged() override;
-    void VisibilityChanged() override;
-    void BroughtToFront() override;
-    void Destroyed() override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    nv::TVisualPanel* panel_;
+    Panel* panel_;
     TPanelViewHost host_;
     // A plug-in that fails to paint is reported once, not at every repaint.
     bool paintFailureReported_ = false;
 };
+
+using TFormPanelView = TPanelWidget<nv::TFormPanel>;
+using TVisualPanelView = TPanelWidget<nv::TVisualPanel>;
+
+// The live views among a widget's direct children.
+template <typename View>
+std::vector<View*> LivePanelViews(const QWidget& parent) {
+    std::vector<View*> views;
+    for (QWidget* child : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* view = dynamic_cast<View*>(child); view && view->PanelModel()) views.push_back(view);
+    return views;
+}
 
 // Makes the views of the panels the session creates: form views on the
 // design surface, visual views inside their form's view.
