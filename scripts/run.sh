@@ -19,6 +19,11 @@ for module in NV2Gen_CPUinfo.so NV2Vis_Graph.so; do
 done
 
 if [ -x "$bin/vorletted" ]; then
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    # No screen to show it on: run it on a virtual display rather than fail.
+    echo "run.sh: no display found; starting the editor on a virtual display (xvfb-run)"
+    exec xvfb-run -a "$bin/vorletted" "$bin/examples/cpu-graph.nml"
+  fi
   exec "$bin/vorletted" "$bin/examples/cpu-graph.nml"
 else
   echo "run.sh: the editor is not part of this build yet; the libraries, plug-ins and tools are in $bin"
