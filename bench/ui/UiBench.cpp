@@ -65,11 +65,10 @@ constexpr const char* kExampleName = "cpu-graph.nml";
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1200;
 
-// Goals. The start-up sequence pauses after each of its steps so the splash
-// window can be read; that pause is part of the design, so the start-up goals
-// are the pauses of the run plus what the editor may spend on its own.
+// Goals. The editor runs with /NOSPLASH, so the start-up steps do not pause
+// for the splash window to be read: the figures are the editor's own work.
 constexpr double kExampleOwnStartupMs = 1000;
-constexpr double kLargeOwnStartupMs = 3000;
+constexpr double kLargeOwnStartupMs = 2000;
 constexpr double kIdleCpuPercent = 5;
 constexpr double kBytesPerVisual = 100 * 1024;
 
@@ -223,7 +222,6 @@ int RunEditor(int argc, char** argv, const QString& layout, int idleSeconds) {
     Report("open_to_paint_ms", painted > 0 ? (painted - openStart) * 1000 : -1);
     Report("total_ms", painted > 0 ? (painted - startedAt) * 1000 : -1);
     Report("steps", steps);
-    Report("step_pause_ms", nvui::TSplashScreen::StepPause());
     Report("opened", opened ? 1 : 0);
     Report("shown", main.isVisible() ? 1 : 0);
     Report("rss_empty", double(residentEmpty));
@@ -378,13 +376,12 @@ bool Clean(const Series& series, const char* what) {
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
 void PrintStartup(const char* title, const Series& s, double ownGoalMs) {
-    const double pauses = s.Median("steps") * s.Median("step_pause_ms");
-    const double goal = pauses + ownGoalMs;
+    const double goal = ownGoalMs;
     const double total = s.Median("total_ms");
     std::printf("%s\n", title);
     std::printf("  process start to layout painted   %7.0f ms (min %.0f, max %.0f)   goal <= %.0f ms "
-                "(%.0f designed step pauses + %.0f)   %s\n",
-                total, s.Min("total_ms"), s.Max("total_ms"), goal, pauses, ownGoalMs, Verdict(total <= goal));
+                "  %s\n",
+                total, s.Min("total_ms"), s.Max("total_ms"), goal, Verdict(total <= goal));
     std::printf("    process start to start-up completed %7.0f ms\n", s.Median("startup_ms"));
     std::printf("    open command                        %7.0f ms\n", s.Median("open_call_ms"));
     std::printf("    open command to first paint         %7.0f ms\n", s.Median("open_to_paint_ms"));
