@@ -13,22 +13,26 @@
 
 namespace {
 
-TEST(CommandLine, SwitchesInAnyCaseOthersIgnored) {
+TEST(CommandLine, SwitchesInAnyCaseUnknownSwitchesIgnoredOthersAreLayouts) {
     struct Case {
         QStringList arguments;
         bool debug;
         bool noSplash;
+        QStringList files;
     } cases[] = {
-        {{}, false, false},
-        {{"/DEBUG"}, true, false},
-        {{"/nosplash"}, false, true},
-        {{"/NoSplash", "/debug"}, true, true},
-        {{"debug", "-nosplash", "/DEBUGX", "file.nml"}, false, false},
+        {{}, false, false, {}},
+        {{"/DEBUG"}, true, false, {}},
+        {{"/nosplash"}, false, true, {}},
+        {{"/NoSplash", "/debug"}, true, true, {}},
+        {{"-nosplash", "/DEBUGX", "file.nml"}, false, false, {"file.nml"}},
+        // An absolute path is a layout, not a switch.
+        {{"/home/me/a.nml", "/NOSPLASH", "b c.nml"}, false, true, {"/home/me/a.nml", "b c.nml"}},
     };
     for (const Case& c : cases) {
         const nvui::TCommandLine parsed = nvui::ParseCommandLine(c.arguments);
         EXPECT_EQ(parsed.debug, c.debug) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(parsed.noSplash, c.noSplash) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(parsed.files, c.files) << c.arguments.join(' ').toStdString();
     }
 }
 

@@ -254,7 +254,7 @@ TEST(FileCommands, LastConfigAtStartUp) {
         const char* lastConfig;  // null: no value
         int forms;
         bool reported;
-    } cases[] = {{"two-forms.nml", 2, false}, {nullptr, 0, false}, {"missing.nml", 0, false}, {"malformed.nml", 0, true}};
+    } cases[] = {{"two-forms.nml", 2, false}, {nullptr, 0, false}, {"missing.nml", 0, true}, {"malformed.nml", 0, true}};
     for (const Case& c : cases) {
         EditorSession session;
         nv::SetDefaultOptions(nv::Options());
@@ -270,6 +270,22 @@ TEST(FileCommands, LastConfigAtStartUp) {
         EXPECT_EQ(formCount(main), c.forms);
         EXPECT_EQ(session.asked.size(), c.reported ? 1u : 0u);
         EXPECT_EQ(main.Splash(), nullptr);
+    }
+}
+
+TEST(FileCommands, LayoutNamedOnTheCommandLineOpensAtStartUp) {
+    struct Case {
+        const char* layout;
+        int forms;
+        bool reported;
+    } cases[] = {{"two-forms.nml", 2, false}, {"missing.nml", 0, true}, {"malformed.nml", 0, true}};
+    for (const Case& c : cases) {
+        EditorSession session;
+        ASSERT_TRUE(session.Start({QStringLiteral("/NOSPLASH"), fixture(c.layout)}));
+        nvui::TveMain& main = session.Windows().veMain();
+        EXPECT_EQ(formCount(main), c.forms) << c.layout;
+        EXPECT_EQ(session.asked.size(), c.reported ? 1u : 0u) << c.layout;
+        EXPECT_EQ(main.CurrentFile().isEmpty(), c.forms == 0) << c.layout;
     }
 }
 

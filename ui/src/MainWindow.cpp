@@ -233,18 +233,22 @@ void TveMain::StartUpTimerTimer() {
 // layout is missing or does not read (reported once), so the editor always
 // starts with a document.
 void TveMain::OpenStartupDocument() {
-    bool opened = false;
+    QString layout;
     if (!commandLine_.files.isEmpty()) {
-        RunGuarded([&] { opened = OpenFile(commandLine_.files.first(), TOpenMode::Open); });
-        if (!opened && !QFileInfo(commandLine_.files.first()).isFile())
-            ShowError("The layout " + commandLine_.files.first().toStdString() + " does not exist.");
+        layout = commandLine_.files.first();
     } else if (nv::Options().Files.LoadLastOnStartup) {
         const nv::RegistryKey key =
             nv::RegistryKey::open(HKEY_CURRENT_USER, "\\Software\\The Norvane Project\\Norvane2");
         if (key) {
-            if (const auto lastConfig = key.readString("LastConfig"))
-                RunGuarded([&] { opened = OpenFile(QString::fromStdString(*lastConfig), TOpenMode::Open); });
+            if (const auto lastConfig = key.readString("LastConfig")) layout = QString::fromStdString(*lastConfig);
         }
+    }
+    bool opened = false;
+    if (!layout.isEmpty()) {
+        if (QFileInfo(layout).isFile())
+            RunGuarded([&] { opened = OpenFile(layout, TOpenMode::Open); });  // a bad file is reported there
+        else
+            ShowWarning("The layout " + layout.toStdString() + " does not exist. A new layout has been started.");
     }
     if (!opened) NewDocument();
 }
