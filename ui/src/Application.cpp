@@ -6,7 +6,8 @@ namespace nvui {
 
 TveApplication::TveApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("VorlettEd"));
-    setApplicationDisplayName(QStringLiteral("VorlettEd"));
+    // No display name: the window system would append it to every caption,
+    // and the main window's caption is exactly "Vorlett Ed :: <file>".
     // Closing the main window is turned into Exit, which ends the program itself.
     setQuitOnLastWindowClosed(false);
 }
