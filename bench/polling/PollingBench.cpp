@@ -1,9 +1,9 @@
 // A polling pass of the variable manager over 10,000 interval items, none due
 // and all due, against a trivial in-process plug-in; the limit is a bare loop
-// making the same number of virtual Poll calls on that plug-in.
+// making the same number of virtual Poll calls on that plug-in, with the
+// arguments and out-parameters the host passes.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -14,83 +14,11 @@
 #include <nvpolling/ManualTime.h>
 #include <nvpolling/NV2VariableManager.h>
 
+#include "TrivialGenPlug.h"
+
 namespace {
 
 constexpr int kItems = 10000;
-
-// Answers every poll at once with a fixed number.
-class TrivialGenPlug final : public INV2GenPlug {
-public:
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        if (riid == nv_uuidof<IUnknown>() || riid == nv_uuidof<INV2GenPlug>()) {
-            *object = static_cast<INV2GenPlug*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT GetName(const char** name) override {
-        *name = "Trivial";
-        return S_OK;
-    }
-    HRESULT GetVersion(uint16_t* v) override {
-        *v = 1;
-        return S_OK;
-    }
-    HRESULT GetRequiredCoreVersion(uint16_t* v) override {
-        *v = 400;
-        return S_OK;
-    }
-    HRESULT SetParentHandle(HWND) override { return S_OK; }
-    HRESULT GetLastError(const char** m) override {
-        *m = "No error";
-        return S_OK;
-    }
-    HRESULT GetInfoCount(int32_t* c) override {
-        *c = 0;
-        return S_OK;
-    }
-    HRESULT GetInfo(int32_t, const char**, const char**) override { return E_FAIL; }
-    HRESULT GetSensorCount(int32_t* c) override {
-        *c = 1;
-        return S_OK;
-    }
-    HRESULT GetSensor(int32_t, const char** name, uint8_t* kind) override {
-        *name = "Value";
-        *kind = 0;
-        return S_OK;
-    }
-    HRESULT Poll(int32_t, const char*, const char** name, uint8_t* kind, const char** str, double* num) override {
-        *name = "Value";
-        *kind = 0;
-        *str = "";
-        *num = 42.0;
-        return S_OK;
-    }
-    HRESULT Init() override { return S_OK; }
-    HRESULT Terminate() override { return S_OK; }
-    HRESULT Setup() override { return E_NOTIMPL; }
-    HRESULT GetDefaultParamCount(int32_t, int32_t* c) override {
-        *c = 0;
-        return S_OK;
-    }
-    HRESULT GetDefaultParam(int32_t, int32_t, const char**, const char**, const char**) override { return E_FAIL; }
-    HRESULT GetOptionalParamCount(int32_t, int32_t* c) override {
-        *c = 0;
-        return S_OK;
-    }
-    HRESULT GetOptionalParam(int32_t, int32_t, const char**, const char**, const char**) override { return E_FAIL; }
-
-private:
-    std::atomic<ULONG> refs_{1};
-};
 
 const GUID kTrivialClsid{0x0B0B0001, 0x0000, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 1}};
 
@@ -98,7 +26,7 @@ const GUID kTrivialClsid{0x0B0B0001, 0x0000, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 1}
 // trivial plug-in; the manager's timer is stopped, passes are run by hand.
 struct Setup {
     explicit Setup(int interval) {
-        auto plugin = nv::ComPtr<IUnknown>::attach(static_cast<INV2GenPlug*>(new TrivialGenPlug));
+        auto plugin = nv::ComPtr<IUnknown>::attach(nvbench::NewTrivialGenPlug());
         plugins.Add(std::make_unique<nv::TGenPlugIn>(kTrivialClsid, plugin, 0));
         manager = std::make_unique<nv::TVarMgr>(time, time, &plugins, true);
         const std::string updateText = std::to_string(interval);
@@ -133,7 +61,7 @@ BENCHMARK(BM_PassAllDue);
 
 // The limit: the same number of virtual Poll calls, nothing else.
 void BM_BareVirtualCalls(benchmark::State& state) {
-    auto plugin = nv::ComPtr<INV2GenPlug>::attach(new TrivialGenPlug);
+    auto plugin = nv::ComPtr<INV2GenPlug>::attach(nvbench::NewTrivialGenPlug());
     INV2GenPlug* p = plugin.get();
     benchmark::DoNotOptimize(p);
     const std::string params = "Decimal=1";
