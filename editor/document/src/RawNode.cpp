@@ -247,22 +247,20 @@ struct TLoadDepth {
 void TEdRawNode::LoadChildren(pugi::xml_node element) {
     TLoadDepth depth;
     for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling()) {
+        const pugi::xml_node_type type = node.type();
+        if (type == pugi::node_pcdata) continue;  // white space between elements, or text
         TNodeType kind = ntUndefined;
-        switch (node.type()) {
-        case pugi::node_element: kind = ClassifyElement(node.name()); break;
-        case pugi::node_pcdata: kind = nt_Text; break;
-        case pugi::node_comment: kind = ntComment; break;
-        default: break;
-        }
         // Inside a parameter block every node but text is a parameter.
-        if (FNodeType == ntParameterBlock && node.type() != pugi::node_pcdata) kind = ntParameter;
-        if (kind == ntUndefined || kind == nt_Text) continue;
+        if (FNodeType == ntParameterBlock) kind = ntParameter;
+        else if (type == pugi::node_element) kind = ClassifyElement(node.name());
+        else if (type == pugi::node_comment) kind = ntComment;
+        if (kind == ntUndefined) continue;
         AddChild(kind)->SetupSelf(node);
     }
 }
 
 void TEdRawNode::SetupSelf(pugi::xml_node element) {
-    FName = detail::DomNodeName(element);
+    detail::AssignDomNodeName(element, FName);
     LoadChildren(element);
 }
 

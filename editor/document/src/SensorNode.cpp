@@ -1,3 +1,6 @@
+#include <charconv>
+#include <string_view>
+
 #include "XmlUtil.h"
 #include "nvdoc/Conversions.h"
 #include "nvdoc/Nodes.h"
@@ -42,7 +45,16 @@ void TEdSensorNode::RegisterIdentity() {
             break;
         }
     }
-    FVariableKey = "SENSOR#" + std::to_string(++gSensorKeyCounter) + "|" + FPluginName + "." + FSensorName;
+    char number[16];
+    char* numberEnd = std::to_chars(number, number + sizeof number, ++gSensorKeyCounter).ptr;
+    FVariableKey.clear();
+    FVariableKey.reserve(8 + size_t(numberEnd - number) + FPluginName.size() + FSensorName.size() + 2);
+    FVariableKey += "SENSOR#";
+    FVariableKey.append(number, size_t(numberEnd - number));
+    FVariableKey += '|';
+    FVariableKey += FPluginName;
+    FVariableKey += '.';
+    FVariableKey += FSensorName;
     LocatePlugin();
 }
 
@@ -160,23 +172,34 @@ void TEdSensorNode::ChildChanged(TEdRawNode* /*child*/) {
 void TEdSensorNode::ParametersChanged(TEdRawNode* /*child*/) { ApplyParameters(); }
 
 void TEdSensorNode::SetupSelf(pugi::xml_node element) {
-    std::string name;
-    if (detail::ReadAttribute(element, "NAME", name)) {
-        size_t dot = name.find('.');
-        if (dot == std::string::npos) {
-            FPluginName = name;
+    // One pass over the attributes; when one is spelt twice the last wins.
+    pugi::xml_attribute name, update, dedicated, id;
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        const char* n = a.name();
+        if (detail::EqualsUpperZ(n, "NAME")) name = a;
+        else if (detail::EqualsUpperZ(n, "UPDATE")) update = a;
+        else if (detail::EqualsUpperZ(n, "DEDICATED")) dedicated = a;
+        else if (detail::EqualsUpperZ(n, "ID")) id = a;
+    }
+    if (name) {
+        std::string_view text = name.value();
+        size_t dot = text.find('.');
+        if (dot == std::string_view::npos) {
+            FPluginName.assign(text);
             FSensorName.clear();
         } else {
-            FPluginName = name.substr(0, dot);
-            size_t dot2 = name.find('.', dot + 1);
-            FSensorName = name.substr(dot + 1, dot2 == std::string::npos ? std::string::npos : dot2 - dot - 1);
+            FPluginName.assign(text.substr(0, dot));
+            size_t dot2 = text.find('.', dot + 1);
+            FSensorName.assign(text.substr(dot + 1, dot2 == std::string_view::npos ? std::string_view::npos
+                                                                                     : dot2 - dot - 1));
         }
     }
-    FUpdate.assign(1, '1');  // "1" when the attribute is absent
-    detail::ReadAttribute(element, "UPDATE", FUpdate);
-    std::string dedicated;
-    if (detail::ReadAttribute(element, "DEDICATED", dedicated)) FDedicated = UpperCaseAscii(dedicated) == "YES";
-    detail::ReadAttribute(element, "ID", FID);
+    if (update)
+        FUpdate.assign(update.value());
+    else
+        FUpdate.assign(1, '1');  // "1" when the attribute is absent
+    if (dedicated) FDedicated = detail::EqualsUpperZ(dedicated.value(), "YES");
+    if (id) FID.assign(id.value());
     RegisterIdentity();
     RegisterVariable();
     LoadChildren(element);

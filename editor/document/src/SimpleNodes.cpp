@@ -103,15 +103,36 @@ TEdParameterNode* TEdParameterBlockNode::FindParameter(const std::string& name) 
     return nullptr;
 }
 
+namespace {
+
+// Appends "name=value" of one parameter: its own value, or the value of its
+// first child when it has children.
+void AppendParameterText(std::string& out, const TEdParameterNode& p) {
+    out += p.FName;
+    out += '=';
+    if (p.ChildCount() == 0) {
+        out += p.FValue;
+        return;
+    }
+    const TResult& r = p.GetChild(0)->FResult;
+    if (r.Kind == rkText)
+        out += r.StrValue;
+    else
+        out += ResultText(r);
+}
+
+}  // namespace
+
 std::string TEdParameterBlockNode::GetParameterString() {
+    // One buffer for the whole text: this runs for every block read.
     std::string s;
+    bool first = true;
     for (const auto& c : FChildren) {
         if (c->NodeType() != ntParameter) continue;
-        s += '|';
-        s += c->GetParameterString();
+        if (!first) s += '|';
+        first = false;
+        AppendParameterText(s, static_cast<const TEdParameterNode&>(*c));
     }
-    // Every entry was preceded by "|"; the first one is dropped.
-    if (!s.empty()) s.erase(0, 1);
     return s;
 }
 
@@ -134,12 +155,13 @@ void TEdParameterBlockNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const 
 TEdParameterNode::TEdParameterNode(TEdRawNode* parent, TedNV2Tree* tree) : TEdRawNode(parent, tree, ntParameter) {}
 
 std::string TEdParameterNode::GetParameterString() {
-    if (FChildren.empty()) return FName + "=" + FValue;
-    return FName + "=" + ResultText(FChildren.front()->FResult);
+    std::string s;
+    AppendParameterText(s, *this);
+    return s;
 }
 
 void TEdParameterNode::SetupSelf(pugi::xml_node element) {
-    FName = detail::DomNodeName(element);
+    detail::AssignDomNodeName(element, FName);
     pugi::xml_node first = element.first_child();
     bool single = first && !first.next_sibling();
     if (!single) {

@@ -17,6 +17,13 @@ std::string DomNodeName(pugi::xml_node node) {
     }
 }
 
+void AssignDomNodeName(pugi::xml_node node, std::string& name) {
+    if (node.type() == pugi::node_element)
+        name.assign(node.name());
+    else
+        name = DomNodeName(node);
+}
+
 bool SingleTextValue(pugi::xml_node element, std::string& value) {
     pugi::xml_node first = element.first_child();
     if (!first || first.next_sibling() || !IsTextNode(first)) return false;

@@ -11,6 +11,8 @@ namespace nv::detail {
 // The DOM name of a node as the W3C DOM gives it (#text, #comment,
 // #cdata-section, #document; the element's or instruction's own name).
 std::string DomNodeName(pugi::xml_node node);
+// The same into name, reusing its buffer.
+void AssignDomNodeName(pugi::xml_node node, std::string& name);
 
 // True for the character data of a text node or a CDATA section.
 inline bool IsTextNode(pugi::xml_node node) {
