@@ -250,9 +250,13 @@ void BM_ReadDocumentHeadless(benchmark::State& state) {
 void BM_PugixmlSave(benchmark::State& state) {
     pugi::xml_document doc;
     doc.load_buffer(Layout().data(), Layout().size(), pugi::parse_default | pugi::parse_comments);
+    size_t last = 0;
     for (auto _ : state) {
         StringWriter w;
+        // Sized at once, as GetXML sizes its text from the last one.
+        w.Out.reserve(last + last / 8);
         doc.save(w, "  ", pugi::format_indent | pugi::format_no_declaration);
+        last = w.Out.size();
         benchmark::DoNotOptimize(w.Out.data());
     }
 }
