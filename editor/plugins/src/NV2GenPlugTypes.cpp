@@ -1,5 +1,7 @@
 #include "nvplugins/NV2GenPlugTypes.h"
 
+#include <atomic>
+#include <cstring>
 #include <exception>
 
 #include "Creation.h"
@@ -13,12 +15,42 @@ using detail::OutByte;
 using detail::OutText;
 using detail::OutWord;
 
+namespace {
+
+// Text stamps of every plug-in come from one counter, so a stamp never
+// repeats, not even for a plug-in created where a released one was.
+uint64_t NextTextStamp() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// Copies an answered text; false when it equals what target holds. Most
+// polls answer the same sensor name again, so the text is compared while it
+// is scanned, without a separate length pass.
+bool AssignText(std::string& target, const char* text) {
+    if (!text) {
+        if (target.empty()) return false;
+        target.clear();
+        return true;
+    }
+    const char* held = target.data();
+    const size_t size = target.size();
+    size_t i = 0;
+    while (i < size && text[i] == held[i]) ++i;  // stops at the answer's terminator at the latest
+    if (i == size && text[i] == '\0') return false;
+    target.assign(text, strnlen(text, detail::kMaxPlugInText));
+    return true;
+}
+
+}  // namespace
+
 // ---- TGenPlugIn -------------------------------------------------------------
 
 TGenPlugIn::TGenPlugIn(const GUID& guid, HWND parentHandle)
     : TGenPlugIn(guid, detail::CreatePlugInObject(guid), parentHandle) {}
 
-TGenPlugIn::TGenPlugIn(const GUID& guid, ComPtr<IUnknown> object, HWND parentHandle) : FGuid(guid) {
+TGenPlugIn::TGenPlugIn(const GUID& guid, ComPtr<IUnknown> object, HWND parentHandle)
+    : FGuid(guid), FTextStamp(NextTextStamp()) {
     if (!object) throw Exception("Plugin is not created");
     FPlugin = detail::CastPlugInOrRaise<INV2GenPlug>(object, guid);
     try {
@@ -94,17 +126,6 @@ std::string TGenPlugIn::GetLastErrorText() const {
     return "Could not retrieve last error message";
 }
 
-// Most polls answer the same sensor name again: compare before copying.
-static void AssignText(std::string& target, const char* text) {
-    if (!text) {
-        target.clear();
-        return;
-    }
-    const size_t length = strnlen(text, detail::kMaxPlugInText);
-    if (target.size() == length && std::char_traits<char>::compare(target.data(), text, length) == 0) return;
-    target.assign(text, length);
-}
-
 bool TGenPlugIn::Poll(int32_t sensorIndex, const std::string& params) {
     if (!FRunning) throw EDllError("Failed to execute poll function");
     OutText name(""), strValue("");
@@ -116,8 +137,9 @@ bool TGenPlugIn::Poll(int32_t sensorIndex, const std::string& params) {
     if (hr == E_FAIL) throw EDllError("Failed to execute poll function");
     uint8_t k = kind.Value();
     if (k <= rkOther) FLastResult.Kind = k;  // any other byte keeps the previous kind
-    AssignText(FLastResult.Name, name.Ptr);
-    if (FLastResult.Kind != rkNumber) AssignText(FLastResult.StrValue, strValue.Ptr);
+    bool changed = AssignText(FLastResult.Name, name.Ptr);
+    if (FLastResult.Kind != rkNumber) changed |= AssignText(FLastResult.StrValue, strValue.Ptr);
+    if (changed) FTextStamp = NextTextStamp();
     FLastResult.NumValue = numValue;
     return true;
 }

@@ -50,6 +50,10 @@ public:
     uint16_t Version() const { return FVersion; }
     const GUID& Guid() const { return FGuid; }
     const TResult& LastResult() const { return FLastResult; }
+    // Changes whenever a poll changes the text of LastResult (Name or
+    // StrValue) and differs between plug-ins, so a holder of a copy of those
+    // texts only copies them again when the stamp moved.
+    uint64_t TextStamp() const { return FTextStamp; }
     INV2GenPlug* Plugin() const { return FPlugin.get(); }
     const TInfoList& InfoList() const { return FInfoList; }
     const TSensorList& SensorList() const { return FSensorList; }
@@ -64,6 +68,7 @@ private:
     uint16_t FVersion = 0;
     GUID FGuid{};
     TResult FLastResult;
+    uint64_t FTextStamp;
     ComPtr<INV2GenPlug> FPlugin;
     TInfoList FInfoList;
     TSensorList FSensorList;
