@@ -1,8 +1,10 @@
 // An in-process general plug-in for the variable manager tests: counts its
-// polls, answers the poll count as the value, fails on demand.
+// polls, answers the poll count as the value, fails on demand; the kind and
+// texts of a sensor can be set.
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <string>
 
 #include <nv2/NV2GenInterface.h>
@@ -65,9 +67,10 @@ public:
         lastIndex = index;
         lastParams = params ? params : "";
         if (fail) return E_FAIL;
-        *name = "Counter";
-        *kind = 0;
-        *str = "";
+        auto answer = answers.find(index);
+        *name = answer == answers.end() ? "Counter" : answer->second.name.c_str();
+        *kind = answer == answers.end() ? 0 : answer->second.kind;
+        *str = answer == answers.end() ? "" : answer->second.str.c_str();
         *num = polls;
         return S_OK;
     }
@@ -94,6 +97,12 @@ public:
     bool fail = false;
     int32_t lastIndex = -1;
     std::string lastParams;
+    struct Answer {
+        uint8_t kind;
+        std::string name;
+        std::string str;
+    };
+    std::map<int32_t, Answer> answers;  // by sensor index; others answer "Counter"
 };
 
 inline const GUID kFakeClsid{0x0F0F0001, 0x0000, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 1}};

@@ -202,6 +202,62 @@ TEST_F(VarMgr, AnUnloadedPlugInIsNeverCalledAgain) {
     EXPECT_EQ(again->polls, 1);
 }
 
+// Each item keeps the texts of its own latest answer, whether they changed
+// between its polls, another item of the plug-in answered others meanwhile,
+// or another plug-in object of the same class answers now.
+TEST_F(VarMgr, ItemsFollowTheTextsOfTheirOwnAnswers) {
+    auto texts = [](const TVarItem* item) {
+        return item->Result().Name + "/" + item->Result().StrValue + "/" + std::to_string(item->Result().Kind);
+    };
+    fake->answers[0] = {1, "Load", "busy"};
+    fake->answers[1] = {1, "Mode", "fast"};
+    TVarItem* load = manager.AddItem("L", "1", "", false, "", 0, kFakeClsid);
+    Passes(1);
+    EXPECT_EQ(texts(load), "Load/busy/1");
+    fake->answers[0].str = "idle";  // only the value text changes
+    Passes(1);
+    EXPECT_EQ(texts(load), "Load/idle/1");
+
+    TVarItem* mode = manager.AddItem("M", "1", "", false, "", 1, kFakeClsid);
+    TVarItem* again = manager.AddItem("L2", "1", "", false, "", 0, kFakeClsid);
+    Passes(1);
+    EXPECT_EQ(texts(load), "Load/idle/1");
+    EXPECT_EQ(texts(mode), "Mode/fast/1");
+    EXPECT_EQ(texts(again), "Load/idle/1");
+    fake->answers[0].str = "busy";
+    Passes(1);
+    EXPECT_EQ(texts(load), "Load/busy/1");
+    EXPECT_EQ(texts(mode), "Mode/fast/1");
+    EXPECT_EQ(texts(again), "Load/busy/1");
+
+    // A new plug-in object under the same class, answering other texts.
+    plugins.UnloadAll();
+    auto other = polltest::LoadFake(plugins);
+    other->answers[0] = {2, "Disk", "full"};
+    other->answers[1] = {2, "Mode", "slow"};
+    Passes(1);
+    EXPECT_EQ(texts(load), "Disk/full/2");
+    EXPECT_EQ(texts(mode), "Mode/slow/2");
+    EXPECT_EQ(texts(again), "Disk/full/2");
+}
+
+// A running handler may replace the whole list it belongs to; it runs to its
+// end, the rest of the old list is not called, the new list next time.
+TEST_F(VarMgr, AHandlerMayReplaceItsItemsHandlers) {
+    TVarItem* item = Add("S", "1");
+    std::vector<std::string> calls;
+    const std::string tag = "replacing";  // read by the handler after it replaced itself
+    item->AddResultHandler([&calls, tag, item](TVarItem&) {
+        TOnEventList fresh;
+        fresh.Add([&calls](TVarItem&) { calls.push_back("fresh"); });
+        item->OnResult() = fresh;
+        calls.push_back(tag);
+    });
+    item->AddResultHandler([&calls](TVarItem&) { calls.push_back("old second"); });
+    Passes(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"replacing", "fresh"}));
+}
+
 TEST_F(VarMgr, AnUpdateArrivingDuringAnUpdateIsSkipped) {
     TVarItem* item = Add("S", "1");
     item->AddResultHandler([&](TVarItem& i) {

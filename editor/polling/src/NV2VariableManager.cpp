@@ -27,17 +27,9 @@ std::optional<int64_t> WholeNumber(const std::string& text) {
     return negative ? -value : value;
 }
 
-// Copies a poll result; texts that did not change are left alone, as most
-// polls answer the same name and an unchanged text.
+// Copies a text of a poll result; one that did not change is left alone.
 void CopyText(std::string& target, const std::string& source) {
     if (target != source) target = source;
-}
-
-void CopyResult(TResult& target, const TResult& source) {
-    target.Kind = source.Kind;
-    CopyText(target.Name, source.Name);
-    CopyText(target.StrValue, source.StrValue);
-    target.NumValue = source.NumValue;
 }
 
 // Period of a dedicated item's timer: an interval below one second polls
@@ -49,10 +41,10 @@ uint32_t DedicatedPeriod(int32_t seconds) { return static_cast<uint32_t>(std::ma
 // ---- TOnEventList -----------------------------------------------------------
 
 void TOnEventList::Add(TVarItemHandler handler, const void* object) {
-    FEvents.push_back(TEvent{std::move(handler), object});
+    FEvents.push_back(std::make_shared<const TEvent>(TEvent{std::move(handler), object}));
 }
 
-const TOnEventList::TEvent& TOnEventList::Get(int index) const {
+const std::shared_ptr<const TOnEventList::TEvent>& TOnEventList::GetShared(int index) const {
     if (index < 0 || index >= Count()) throw EOutOfBounds("TOnEventList.GetEvent index is out of bounds");
     return FEvents[static_cast<size_t>(index)];
 }
@@ -60,9 +52,10 @@ const TOnEventList::TEvent& TOnEventList::Get(int index) const {
 void TOnEventList::TriggerAll(TVarItem& item) const {
     const size_t count = FEvents.size();
     for (size_t i = 0; i < count && i < FEvents.size(); ++i) {
-        // A copy: the handler may add to this list while it runs.
-        TVarItemHandler handler = FEvents[i].Handler;
-        if (handler) handler(item);
+        // Held, not copied: the handler may add to this list or replace it
+        // while it runs.
+        std::shared_ptr<const TEvent> event = FEvents[i];
+        if (event->Handler) event->Handler(item);
     }
 }
 
@@ -79,8 +72,15 @@ TGenPlugIn* TPlugInRef::Get() {
 
 // ---- TVarItem ---------------------------------------------------------------
 
-TVarItem::TVarItem(TVarMgr* manager, TVarItemKind kind, std::string name)
-    : FKind(kind), FManager(manager), FName(std::move(name)) {}
+TVarItem::TVarItem(TVarMgr* manager, TVarItemKind kind, std::string name, const GUID& plugin)
+    : FKind(kind), FManager(manager), FPlugInGuid(plugin), FName(std::move(name)) {}
+
+TGenPlugIn* TVarItem::LookUpPlugIn(const TGenPlugInList* list) {
+    if (!list) return nullptr;
+    FPlugInCached = list->FindByGUID(FPlugInGuid);
+    FPlugInGeneration = list->Generation();
+    return FPlugInCached;
+}
 
 void TVarItem::SetInterval(int32_t) {}
 
@@ -92,17 +92,29 @@ std::string TVarItem::GetUpdateText() const { return "You need to typecast the T
 
 std::string TVarItem::LastUpdate() const { return FHasUpdated ? FormatUpdateTime(FLastUpdateTime) : std::string(); }
 
-void TVarItem::PollPlugIn(TPlugInRef& plugin, const TDateTime& now) {
+void TVarItem::PollPlugIn(const TDateTime& now) {
     if (FBusy || !FEnabled) return;
-    // Declared first so it ends last: it may release this item when a
-    // handler removed it.
+    // It may release this item when a handler removed it.
     TVarMgr::TUpdateScope scope(FManager);
+    PollInPass(FManager->PlugIns(), now);
+}
+
+void TVarItem::PollInPass(const TGenPlugInList* plugins, const TDateTime& now) {
+    if (FBusy || !FEnabled) return;
     FBusy = true;
     bool polled = false;
     try {
-        if (TGenPlugIn* p = plugin.Get()) {
+        if (TGenPlugIn* p = CurrentPlugIn(plugins)) {
             p->Poll(FSensorIndex, FParams);
-            CopyResult(FResult, p->LastResult());
+            const TResult& answer = p->LastResult();
+            FResult.Kind = answer.Kind;
+            // The texts only when the plug-in's changed since they were copied.
+            if (FResultTextStamp != p->TextStamp()) {
+                CopyText(FResult.Name, answer.Name);
+                CopyText(FResult.StrValue, answer.StrValue);
+                FResultTextStamp = p->TextStamp();
+            }
+            FResult.NumValue = answer.NumValue;
             polled = true;
         }
     } catch (...) {
@@ -130,7 +142,7 @@ void TVarItem::PollPlugIn(TPlugInRef& plugin, const TDateTime& now) {
 // ---- TGenItem ---------------------------------------------------------------
 
 TGenItem::TGenItem(TVarMgr* manager, std::string name, int32_t interval, bool dedicated, const GUID& plugin)
-    : TVarItem(manager, TVarItemKind::Interval, std::move(name)), FPlugin(manager->PlugIns(), plugin) {
+    : TVarItem(manager, TVarItemKind::Interval, std::move(name), plugin) {
     FInterval = interval;
     FDedicated = dedicated;
     if (dedicated)
@@ -138,6 +150,8 @@ TGenItem::TGenItem(TVarMgr* manager, std::string name, int32_t interval, bool de
 }
 
 TGenItem::~TGenItem() = default;
+
+TGenPlugIn* TGenItem::Plugin() { return CurrentPlugIn(Manager()->PlugIns()); }
 
 void TGenItem::SetInterval(int32_t seconds) {
     if (seconds == FInterval) return;
@@ -154,9 +168,11 @@ std::string TGenItem::GetUpdateText() const {
 
 TAdvTimedGenItem::TAdvTimedGenItem(TVarMgr* manager, std::string name, const std::string& schedule,
                                    const GUID& plugin)
-    : TVarItem(manager, TVarItemKind::Schedule, std::move(name)), FPlugin(manager->PlugIns(), plugin) {
+    : TVarItem(manager, TVarItemKind::Schedule, std::move(name), plugin) {
     SetSchedule(schedule);
 }
+
+TGenPlugIn* TAdvTimedGenItem::Plugin() { return CurrentPlugIn(Manager()->PlugIns()); }
 
 void TAdvTimedGenItem::SetSchedule(const std::string& schedule) {
     FScheduleText = schedule;
@@ -253,11 +269,11 @@ void TVarMgr::PollAll() {
                 if (item->FDedicated) continue;
                 if (--item->FCountdown < 0) {
                     item->FCountdown = item->FInterval - 1;
-                    if (item->FEnabled) static_cast<TGenItem*>(item)->UpdateAt(now);
+                    if (item->FEnabled) item->PollInPass(FPlugIns, now);
                 }
             } else if (item->FKind == TVarItemKind::Schedule) {
                 auto* timed = static_cast<TAdvTimedGenItem*>(item);
-                if (timed->FSchedule.IsDue(now)) timed->UpdateAt(now);
+                if (timed->FSchedule.IsDue(now)) timed->PollInPass(FPlugIns, now);
             }
         } catch (...) {
             if (!firstError) firstError = std::current_exception();

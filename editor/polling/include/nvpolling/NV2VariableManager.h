@@ -11,6 +11,7 @@
 
 #include <nv2/NV2PlugInTypes.h>
 #include <nvplatform/com.h>
+#include <nvplugins/NV2GenPlugTypes.h>
 
 #include "Clock.h"
 #include "Schedule.h"
@@ -18,8 +19,6 @@
 
 namespace nv {
 
-class TGenPlugIn;
-class TGenPlugInList;
 class TVarItem;
 class TVarMgr;
 
@@ -35,7 +34,7 @@ public:
     void Add(TVarItemHandler handler, const void* object = nullptr);
     int Count() const { return static_cast<int>(FEvents.size()); }
     // EOutOfBounds "TOnEventList.GetEvent index is out of bounds".
-    const TEvent& Get(int index) const;
+    const TEvent& Get(int index) const { return *GetShared(index); }
     // Calls every handler with `item`, skipping entries without one. Handlers
     // added meanwhile wait for the next trigger.
     void Trigger(TVarItem& item) const {
@@ -43,8 +42,11 @@ public:
     }
 
 private:
+    const std::shared_ptr<const TEvent>& GetShared(int index) const;
     void TriggerAll(TVarItem& item) const;
-    std::vector<TEvent> FEvents;
+    // Entries never change once added, so copies of the list share them; a
+    // trigger holds the entry it calls, which lets a handler replace the list.
+    std::vector<std::shared_ptr<const TEvent>> FEvents;
 };
 
 // How an item reaches its plug-in: by class identifier through the general
@@ -57,10 +59,11 @@ public:
     const GUID& Guid() const { return FGuid; }
 
 private:
+
     const TGenPlugInList* FList;
-    GUID FGuid;
     TGenPlugIn* FCached = nullptr;
     uint64_t FGeneration = ~uint64_t(0);
+    GUID FGuid;
 };
 
 enum class TVarItemKind : uint8_t { Base, Interval, Schedule };
@@ -103,33 +106,53 @@ public:
     }
 
 protected:
-    TVarItem(TVarMgr* manager, TVarItemKind kind, std::string name);
+    TVarItem(TVarMgr* manager, TVarItemKind kind, std::string name, const GUID& plugin);
     // Polls at `now`; the pass of the manager shares one reading of the clock.
     virtual void UpdateAt(const TDateTime& now);
     // The update both item kinds share: poll through the plug-in, store the
     // result and time, call the handlers. A failing poll disables the item.
-    void PollPlugIn(TPlugInRef& plugin, const TDateTime& now);
+    void PollPlugIn(const TDateTime& now);
 
-    // The fields a polling pass reads, kept together at the front.
+    // The plug-in as `list` holds it now, looked up again when the list
+    // changed, so a plug-in that was unloaded is never called; null when
+    // not loaded.
+    TGenPlugIn* CurrentPlugIn(const TGenPlugInList* list) {
+        if (list && FPlugInGeneration == list->Generation()) return FPlugInCached;
+        return LookUpPlugIn(list);
+    }
+    const GUID& PlugInGuid() const { return FPlugInGuid; }
+
+    // What a polling pass reads and writes comes first, in the order below:
+    // a pass over items that are not due reads the first cache line only,
+    // a poll writes three (flags and Kind; NumValue; the time).
     TVarItemKind FKind;
     bool FEnabled = true;
     bool FBusy = false;
     bool FDedicated = false;
+    bool FHasUpdated = false;
     int32_t FCountdown = 0;
     int32_t FInterval = 0;
+    // The plug-in's text stamp when Name and StrValue were last copied.
+    uint64_t FResultTextStamp = 0;
+    TGenPlugIn* FPlugInCached = nullptr;
+    uint64_t FPlugInGeneration = ~uint64_t(0);
+    TResult FResult{rkNumber, "Default Value", "", -1.0};
+    TDateTime FLastUpdateTime;
+    int32_t FSensorIndex = 0;
+    TOnEventList FOnResult;
+    std::string FParams;
 
 private:
     friend class TVarMgr;
+    TGenPlugIn* LookUpPlugIn(const TGenPlugInList* list);
+    // PollPlugIn within a pass, which already keeps removed items alive;
+    // `plugins` is the manager's list.
+    void PollInPass(const TGenPlugInList* plugins, const TDateTime& now);
 
     TVarMgr* FManager;
-    TResult FResult{rkNumber, "Default Value", "", -1.0};
+    GUID FPlugInGuid;
     std::string FName;
-    int32_t FSensorIndex = 0;
-    std::string FParams;
     std::string FExportId;
-    TDateTime FLastUpdateTime;
-    bool FHasUpdated = false;
-    TOnEventList FOnResult;
 };
 
 // An item polled every Interval seconds: by the manager's pass, or by a timer
@@ -147,15 +170,14 @@ public:
     // The item's own timer; only dedicated items have one.
     ITimer* Timer() const { return FTimer.get(); }
     // The plug-in as the general list holds it now; null when not loaded.
-    TGenPlugIn* Plugin() { return FPlugin.Get(); }
-    const GUID& PluginGUID() const { return FPlugin.Guid(); }
+    TGenPlugIn* Plugin();
+    const GUID& PluginGUID() const { return PlugInGuid(); }
 
 protected:
-    void UpdateAt(const TDateTime& now) override { PollPlugIn(FPlugin, now); }
+    void UpdateAt(const TDateTime& now) override { PollPlugIn(now); }
 
 private:
     friend class TVarMgr;
-    TPlugInRef FPlugin;
     std::unique_ptr<ITimer> FTimer;
 };
 
@@ -167,15 +189,14 @@ public:
     std::string GetUpdateText() const override { return FScheduleText; }
     const std::string& Schedule() const { return FScheduleText; }
     void SetSchedule(const std::string& schedule);
-    TGenPlugIn* Plugin() { return FPlugin.Get(); }
-    const GUID& PluginGUID() const { return FPlugin.Guid(); }
+    TGenPlugIn* Plugin();
+    const GUID& PluginGUID() const { return PlugInGuid(); }
 
 protected:
-    void UpdateAt(const TDateTime& now) override { PollPlugIn(FPlugin, now); }
+    void UpdateAt(const TDateTime& now) override { PollPlugIn(now); }
 
 private:
     friend class TVarMgr;
-    TPlugInRef FPlugin;
     std::string FScheduleText;
     TSchedule FSchedule;
 };
