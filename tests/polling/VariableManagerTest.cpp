@@ -331,4 +331,48 @@ TEST_F(VarMgr, ItemsAreFoundByTheirExactName) {
     EXPECT_THROW(manager.Items(1), EOutOfBounds);
 }
 
+// Items of the same name may exist side by side; lookups answer the first in
+// list order, also after removals and when the name is added again.
+TEST_F(VarMgr, LookupsFollowTheFirstItemOfANameThroughRemovalAndReadding) {
+    auto first = [&](const std::string& name) {
+        TVarItem* item = manager.Find(name);
+        return item ? item->GetUpdateText() : std::string("none");
+    };
+    Add("A", "1");
+    Add("B", "1");
+    Add("A", "Min00");
+    EXPECT_EQ(first("A"), "1 Sec");
+    EXPECT_EQ(manager.IndexOf("A"), 0);
+
+    manager.RemoveItem("A");
+    EXPECT_EQ(first("A"), "Min00");
+    EXPECT_EQ(manager.IndexOf("A"), 1);
+    Add("A", "2");
+    manager.RemoveItem("A");
+    EXPECT_EQ(first("A"), "2 Secs");
+    EXPECT_EQ(manager.IndexOf("A"), 1);
+    manager.RemoveItem("A");
+    EXPECT_EQ(first("A"), "none");
+    EXPECT_EQ(manager.IndexOf("A"), -1);
+    EXPECT_EQ(manager.Find("B"), &manager.Items(0));
+
+    Add("A", "3");
+    EXPECT_EQ(first("A"), "3 Secs");
+    EXPECT_EQ(manager.IndexOf("A"), 1);
+
+    // Replaced by a handler during a pass: the removed item lives on until
+    // the pass ends, but only the new one is found, then and afterwards.
+    TVarItem* old = manager.Find("A");
+    std::string seenInPass;
+    old->AddResultHandler([&](TVarItem&) {
+        manager.RemoveItem("A");
+        Add("A", "Min30");
+        seenInPass = first("A");
+    });
+    Passes(1);
+    EXPECT_EQ(seenInPass, "Min30");
+    EXPECT_EQ(first("A"), "Min30");
+    EXPECT_EQ(manager.Count(), 2);
+}
+
 }  // namespace

@@ -188,6 +188,7 @@ TVarMgr::TVarMgr(ITimerFactory& timers, IClock& clock, const TGenPlugInList* plu
 
 TVarMgr::~TVarMgr() {
     FPassTimer.reset();
+    FIndex.clear();
     FItems.clear();
     FRetired.clear();
 }
@@ -204,7 +205,14 @@ TVarItem* TVarMgr::AddItem(const std::string& name, const std::string& updateTex
     item->FParams = params;
     item->FSensorIndex = sensorIndex;
     FItems.push_back(std::move(item));
-    return FItems.back().get();
+    TVarItem* added = FItems.back().get();
+    try {
+        IndexAdd(added);
+    } catch (...) {
+        FItems.pop_back();
+        throw;
+    }
+    return added;
 }
 
 TVarItem* TVarMgr::AddItem(const std::string& name, const std::string& updateText, const std::string& exportId,
@@ -215,6 +223,7 @@ TVarItem* TVarMgr::AddItem(const std::string& name, const std::string& updateTex
 void TVarMgr::RemoveItem(const std::string& name) {
     int index = IndexOf(name);
     if (index < 0) return;
+    IndexRemove(FItems[static_cast<size_t>(index)].get(), static_cast<size_t>(index));
     std::unique_ptr<TVarItem> item = std::move(FItems[static_cast<size_t>(index)]);
     FItems.erase(FItems.begin() + index);
     if (FPassIndex >= index) --FPassIndex;  // the pass goes on with the item that moved up
@@ -226,15 +235,42 @@ void TVarMgr::RemoveItem(const std::string& name) {
         FRetired.push_back(std::move(item));
 }
 
+void TVarMgr::IndexAdd(TVarItem* item) {
+    // Items are only ever appended, so an existing entry stays the first.
+    auto [entry, added] = FIndex.try_emplace(item->FName, TNameEntry{item, 1});
+    if (!added) ++entry->second.Count;
+}
+
+void TVarMgr::IndexRemove(TVarItem* item, size_t index) {
+    auto entry = FIndex.find(item->FName);
+    if (entry == FIndex.end() || entry->second.First != item) return;  // only first items are removed
+    if (--entry->second.Count == 0) {
+        FIndex.erase(entry);
+        return;
+    }
+    // The next item of that name leads now; the key views its name.
+    const size_t count = entry->second.Count;
+    FIndex.erase(entry);
+    for (size_t i = index + 1; i < FItems.size(); ++i) {
+        TVarItem* next = FItems[i].get();
+        if (next->FName == item->FName) {
+            FIndex.emplace(next->FName, TNameEntry{next, count});
+            return;
+        }
+    }
+}
+
 int TVarMgr::IndexOf(const std::string& name) const {
+    const TVarItem* item = Find(name);
+    if (!item) return -1;
     for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i]->FName == name) return static_cast<int>(i);
+        if (FItems[i].get() == item) return static_cast<int>(i);
     return -1;
 }
 
 TVarItem* TVarMgr::Find(const std::string& name) const {
-    int index = IndexOf(name);
-    return index < 0 ? nullptr : FItems[static_cast<size_t>(index)].get();
+    auto entry = FIndex.find(name);
+    return entry == FIndex.end() ? nullptr : entry->second.First;
 }
 
 TVarItem& TVarMgr::Items(int index) const {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nv2/NV2PlugInTypes.h>
@@ -222,7 +224,9 @@ public:
     // Removes the first item named exactly `name`; unknown names do nothing.
     // An item removed while it updates is released when its update ends.
     void RemoveItem(const std::string& name);
+    // Position of the first item named exactly `name`, or -1.
     int IndexOf(const std::string& name) const;
+    // The first item named exactly `name`, or null.
     TVarItem* Find(const std::string& name) const;
     int Count() const { return static_cast<int>(FItems.size()); }
     // EOutOfBounds for an index outside the list.
@@ -261,7 +265,17 @@ private:
     IClock& FClock;
     const TGenPlugInList* FPlugIns;
     std::unique_ptr<ITimer> FPassTimer;
+    // The first item of each name and how many items have it; keys view the
+    // name of the item they lead to.
+    struct TNameEntry {
+        TVarItem* First;
+        size_t Count;
+    };
+    void IndexAdd(TVarItem* item);
+    void IndexRemove(TVarItem* item, size_t index);
+
     std::vector<std::unique_ptr<TVarItem>> FItems;
+    std::unordered_map<std::string_view, TNameEntry> FIndex;
     std::vector<std::unique_ptr<TVarItem>> FRetired;
     int FUpdateDepth = 0;
     ptrdiff_t FPassIndex = -1;
