@@ -1,8 +1,11 @@
 // Reads the input as each of the three default-value files. A text that does
 // not parse must raise the reader's own error; one that does must survive a
-// write and a second read unchanged.
+// write and a second read unchanged. Empty defaults are not written, so the
+// second read goes onto the state the first one left, where it must change
+// nothing, and onto fresh lists, which must then write the same text again.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include <nvinspector/EditorSupportLists.hpp>
@@ -43,9 +46,18 @@ void RoundTrip(std::string_view input, Make make) {
     } catch (const EDefaultValuesError&) {
         return;
     }
-    List second = make();
-    second.LoadDefaultsText(first.DefaultsText());
-    if (!SameDefaults(first, second)) std::abort();
+    const std::string written = first.DefaultsText();
+    List again = make();
+    again.LoadDefaultsText(input);
+    again.LoadDefaultsText(written);
+    if (!SameDefaults(first, again)) std::abort();
+    // Entries emptied by the input come back with their built-in default
+    // there; written once more, the text settles.
+    List fresh = make();
+    fresh.LoadDefaultsText(written);
+    List settled = make();
+    settled.LoadDefaultsText(fresh.DefaultsText());
+    if (!SameDefaults(fresh, settled)) std::abort();
 }
 
 }  // namespace
