@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the release build (core, plug-ins, tools, user
-# interface under the offscreen platform) and the sanitizer build of the core
+# interface under the offscreen platform) and the sanitizer build of all of it
 # with its short fuzzing runs. Installs missing packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
