@@ -1,10 +1,13 @@
 // nmltool render IN OUT.png [--seconds N] [--desktop WxH] [--crop]
 // Shows the layout as the editor does, without a display: the desktop
 // picture from the user's settings, the forms, and each visual drawn by its
-// own plug-in instance after N seconds of live polling on a manual clock.
+// own plug-in instance after N seconds of live polling, the timers driven by
+// a clock that keeps pace with real time.
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 #include <nvoptions/Options.hpp>
 #include <nvsession/EditorSession.hpp>
@@ -138,10 +141,16 @@ int RunRender(const Args& args) {
         return 1;
     }
     // A plug-in that fails while polling or drawing is reported; the others
-    // go on.
-    for (int64_t left = int64_t(seconds) * 1000; left > 0; left -= 100) {
+    // go on. The clock keeps pace with real time: the plug-ins measure the
+    // system between their ticks, and a clock running ahead of it would give
+    // them no time to measure (a load of 0 % or 100 %).
+    const auto started = std::chrono::steady_clock::now();
+    for (int64_t done = 0, total = int64_t(seconds) * 1000; done < total;) {
+        const int64_t step = std::min<int64_t>(total - done, 100);
+        done += step;
+        std::this_thread::sleep_until(started + std::chrono::milliseconds(done));
         try {
-            time.Advance(std::min<int64_t>(left, 100));
+            time.Advance(step);
         } catch (const std::exception& e) {
             ReportException(e);
         }
