@@ -170,6 +170,24 @@ TEST_F(LivePanels, ClickSelectsAloneAndCtrlClickToggles) {
     EXPECT_FALSE(main->Tree()->Modified());
 }
 
+TEST_F(LivePanels, AddFormButtonPlacesASelectedFormAndADesktopClickSelectsTheLayout) {
+    main->actionAddForm->trigger();
+    const auto forms = nvui::LivePanelViews<nvui::TFormPanelView>(*main->DesktopImage1);
+    ASSERT_EQ(forms.size(), 2u);
+    nvui::TFormPanelView* added = forms[0] == form ? forms[1] : forms[0];
+    EXPECT_EQ(added->pos(), QPoint(200, 200));
+    EXPECT_TRUE(added->isVisible());
+    EXPECT_TRUE(added->PanelModel()->Selected());
+    EXPECT_EQ(main->Selection().Count(), 1);
+    EXPECT_TRUE(main->Tree()->Modified());
+
+    // The bare desktop, away from both forms.
+    Click(*main->DesktopImage1, QPoint(700, 500));
+    ASSERT_EQ(main->Selection().Count(), 1);
+    EXPECT_EQ(main->Selection().Primary()->NodeType(), nv::ntNML);
+    EXPECT_FALSE(added->PanelModel()->Selected());
+}
+
 TEST_F(LivePanels, CpuGraphMovesWithTheTimers) {
     // Keep a processor busy so the measured load is not flat.
     std::atomic<bool> stop{false};

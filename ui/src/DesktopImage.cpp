@@ -64,4 +64,9 @@ void TDesktopImageView::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
 }
 
+void TDesktopImageView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit clicked(event->position().toPoint());
+    QWidget::mousePressEvent(event);
+}
+
 }  // namespace nvui

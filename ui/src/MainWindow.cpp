@@ -325,6 +325,7 @@ void TveMain::createActions() {
     connectCommand(actionSave, this, [this] { SaveDocument(false); });
     connectCommand(SaveAs1, this, [this] { SaveDocument(true); });
     connectCommand(ImportNML1, this, [this] { OpenFile(QString(), TOpenMode::Import); });
+    connectCommand(actionAddForm, this, [this] { AddForm(); });
     connectCommand(actionOI, this, [this] {
         if (windows_) ToggleWindow(&windows_->veInspector());
     });
@@ -479,6 +480,14 @@ void TveMain::createDesignArea() {
     ScrollBox1->setWidget(DesktopImage1);
     ScrollBox1->viewport()->installEventFilter(this);
     setCentralWidget(ScrollBox1);
+    // A click on the bare desktop selects the document's NML node, so no form
+    // stays selected.
+    connect(DesktopImage1, &TDesktopImageView::clicked, this, [this] {
+        RunGuarded([this] {
+            if (nv::TedDisplayNode* display = Tree()->GetDisplayNode(); display && display->Parent())
+                Selection().Select(*display->Parent());
+        });
+    });
     connect(DesktopImage1, &TDesktopImageView::cursorMoved, this, [this](const QPoint& at) {
         StatusPanel1->setText(QStringLiteral("Cursor Coordinates [Desktop: X = %1, Y = %2]").arg(at.x()).arg(at.y()));
     });
@@ -687,6 +696,14 @@ bool TveMain::SaveDocument(bool askName) {
     FSession->SaveDocument(target);
     UpdateCaption();
     return true;
+}
+
+nv::TEdFormNode* TveMain::AddForm() {
+    nv::TedDisplayNode* display = Tree()->GetDisplayNode();
+    if (!display) return nullptr;
+    nv::TEdFormNode* form = display->AddForm(-1, -1);
+    if (form) nv::ReselectWithRefresh(&Selection(), *form);
+    return form;
 }
 
 void TveMain::SetCurrentFile(const QString& name) {

@@ -31,10 +31,13 @@ public:
 signals:
     // The pointer moved over the picture, in picture coordinates.
     void cursorMoved(const QPoint& position);
+    // The left button went down on the picture itself (not on a form).
+    void clicked(const QPoint& position);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     nv::TDesktopImage* model_ = nullptr;

@@ -66,6 +66,9 @@ public:
     // set. False when cancelled; a failed write raises and leaves the
     // document modified.
     bool SaveDocument(bool askName);
+    // "Add Form to project": a new form at the display's default place,
+    // selected. Null when the document has no display.
+    nv::TEdFormNode* AddForm();
     void SetCurrentFile(const QString& name);
     QString CurrentFile() const { return QString::fromStdString(FSession->CurrentFile()); }
     void UpdateCaption();
