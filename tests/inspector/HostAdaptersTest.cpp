@@ -1,7 +1,5 @@
 // The editor-support lists built from the delivered plug-ins, loaded through
 // the plug-in hosts from the test's own registry.
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include <nvinspector/EditorSupportLists.hpp>
@@ -10,37 +8,14 @@
 #include <nvplugins/NV2VisPlugTypes.h>
 #include <nvplugins/PlugInRegistry.h>
 
+#include "InstalledPlugIn.h"
 #include "TempDir.h"
 
 namespace {
 
 using namespace nv;
 
-// A delivered plug-in module, registered and listed as an installer would do.
-class Installed {
-public:
-    Installed(const std::string& module, TPlugInKind kind, const std::string& name) {
-        const std::string path = (nvtest::binDir() / (module + ".so")).string();
-        handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle_) return;
-        auto reg = reinterpret_cast<NvDllRegisterServerFn>(dlsym(handle_, "DllRegisterServer"));
-        auto id = reinterpret_cast<NvGetServerClassIdFn>(dlsym(handle_, "NvGetServerClassId"));
-        GUID clsid{};
-        if (!reg || !id || reg() != S_OK || id(&clsid) != S_OK) return;
-        auto key = RegistryKey::create(HKEY_CURRENT_USER, PlugInListKey(kind) + "\\" + guidToString(clsid));
-        key.writeString("", name);
-        key.writeDword("RequiredCoreVersion", CoreVersion);
-        ok_ = true;
-    }
-    ~Installed() {
-        if (handle_) dlclose(handle_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    void* handle_ = nullptr;
-    bool ok_ = false;
-};
+using Installed = nvtest::InstalledPlugIn;
 
 TEST(HostAdapters, GraphPluginGivesItsParametersAndEditors) {
     nvtest::TempRegistry registry;

@@ -1,11 +1,7 @@
 #include "EditorFixture.h"
 
-#include <dlfcn.h>
-
 #include <QTest>
 
-#include "nvplatform/Registry.hpp"
-#include "nvplatform/com.h"
 
 #include "nvui/MainWindow.h"
 #include "nvui/SplashScreen.h"
@@ -48,24 +44,6 @@ bool EditorSession::Start(const QStringList& arguments) {
     windows_ = std::make_unique<nvui::TEditorWindows>(nvui::ParseCommandLine(arguments));
     windows_->Show();
     return QTest::qWaitFor([this] { return windows_->veMain().StartupFinished(); }, 5000);
-}
-
-Installed::Installed(const std::string& module, nv::TPlugInKind kind, const std::string& name) {
-    const std::string path = (nvtest::binDir() / (module + ".so")).string();
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) return;
-    auto reg = reinterpret_cast<NvDllRegisterServerFn>(dlsym(handle_, "DllRegisterServer"));
-    auto id = reinterpret_cast<NvGetServerClassIdFn>(dlsym(handle_, "NvGetServerClassId"));
-    GUID clsid{};
-    if (!reg || !id || reg() != S_OK || id(&clsid) != S_OK) return;
-    auto key = nv::RegistryKey::create(HKEY_CURRENT_USER, nv::PlugInListKey(kind) + "\\" + nv::guidToString(clsid));
-    key.writeString("", name);
-    key.writeDword("RequiredCoreVersion", nv::CoreVersion);
-    ok_ = true;
-}
-
-Installed::~Installed() {
-    if (handle_) dlclose(handle_);
 }
 
 }  // namespace nvuitest

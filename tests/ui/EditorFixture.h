@@ -13,7 +13,7 @@
 #include "nvui/EditorWindows.h"
 #include "nvui/FileDialogs.h"
 #include "nvui/MessageBoxes.h"
-#include "nvplugins/PlugInRegistry.h"
+#include "InstalledPlugIn.h"
 
 #include <QString>
 #include <ostream>
@@ -56,19 +56,6 @@ private:
     std::unique_ptr<nvui::TEditorWindows> windows_;
 };
 
-// A delivered plug-in module, registered and listed as an installer would do.
-// Create it after the EditorSession, whose registry it writes into.
-class Installed {
-public:
-    Installed(const std::string& module, nv::TPlugInKind kind, const std::string& name);
-    ~Installed();
-    Installed(const Installed&) = delete;
-    Installed& operator=(const Installed&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    void* handle_ = nullptr;
-    bool ok_ = false;
-};
+using Installed = nvtest::InstalledPlugIn;
 
 }  // namespace nvuitest

@@ -1,0 +1,46 @@
+// A delivered plug-in module, registered and listed in the current registry
+// as an installer would do. Header-only: tests that use it link the plug-in
+// hosts. Create it after the test's temporary registry.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <string>
+
+#include <nvplatform/Registry.hpp>
+#include <nvplatform/ComPtr.hpp>
+#include <nvplatform/com.h>
+#include <nvplugins/PlugInRegistry.h>
+
+#include "TempDir.h"
+
+namespace nvtest {
+
+class InstalledPlugIn {
+public:
+    InstalledPlugIn(const std::string& module, nv::TPlugInKind kind, const std::string& name) {
+        const std::string path = (binDir() / (module + ".so")).string();
+        handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle_) return;
+        auto reg = reinterpret_cast<NvDllRegisterServerFn>(dlsym(handle_, "DllRegisterServer"));
+        auto id = reinterpret_cast<NvGetServerClassIdFn>(dlsym(handle_, "NvGetServerClassId"));
+        GUID clsid{};
+        if (!reg || !id || reg() != S_OK || id(&clsid) != S_OK) return;
+        auto key = nv::RegistryKey::create(HKEY_CURRENT_USER, nv::PlugInListKey(kind) + "\\" + nv::guidToString(clsid));
+        key.writeString("", name);
+        key.writeDword("RequiredCoreVersion", nv::CoreVersion);
+        ok_ = true;
+    }
+    ~InstalledPlugIn() {
+        if (handle_) dlclose(handle_);
+    }
+    InstalledPlugIn(const InstalledPlugIn&) = delete;
+    InstalledPlugIn& operator=(const InstalledPlugIn&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    void* handle_ = nullptr;
+    bool ok_ = false;
+};
+
+}  // namespace nvtest
