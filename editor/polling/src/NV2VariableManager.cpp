@@ -61,26 +61,19 @@ void TOnEventList::TriggerAll(TVarItem& item) const {
 
 // ---- TPlugInRef -------------------------------------------------------------
 
-TGenPlugIn* TPlugInRef::Get() {
-    if (!FList) return nullptr;
-    if (FGeneration != FList->Generation()) {
-        FCached = FList->FindByGUID(FGuid);
-        FGeneration = FList->Generation();
-    }
+TGenPlugIn* TPlugInRef::LookUp(const TGenPlugInList* list) {
+    if (!list) return nullptr;
+    FCached = list->FindByGUID(FGuid);
+    FGeneration = list->Generation();
     return FCached;
 }
 
 // ---- TVarItem ---------------------------------------------------------------
 
 TVarItem::TVarItem(TVarMgr* manager, TVarItemKind kind, std::string name, const GUID& plugin)
-    : FKind(kind), FManager(manager), FPlugInGuid(plugin), FName(std::move(name)) {}
+    : FKind(kind), FPlugIn(plugin), FManager(manager), FName(std::move(name)) {}
 
-TGenPlugIn* TVarItem::LookUpPlugIn(const TGenPlugInList* list) {
-    if (!list) return nullptr;
-    FPlugInCached = list->FindByGUID(FPlugInGuid);
-    FPlugInGeneration = list->Generation();
-    return FPlugInCached;
-}
+TGenPlugIn* TVarItem::CurrentPlugIn() { return FPlugIn.Get(FManager->PlugIns()); }
 
 void TVarItem::SetInterval(int32_t) {}
 
@@ -104,7 +97,7 @@ void TVarItem::PollInPass(const TGenPlugInList* plugins, const TDateTime& now) {
     FBusy = true;
     bool polled = false;
     try {
-        if (TGenPlugIn* p = CurrentPlugIn(plugins)) {
+        if (TGenPlugIn* p = FPlugIn.Get(plugins)) {
             p->Poll(FSensorIndex, FParams);
             const TResult& answer = p->LastResult();
             FResult.Kind = answer.Kind;
@@ -151,8 +144,6 @@ TGenItem::TGenItem(TVarMgr* manager, std::string name, int32_t interval, bool de
 
 TGenItem::~TGenItem() = default;
 
-TGenPlugIn* TGenItem::Plugin() { return CurrentPlugIn(Manager()->PlugIns()); }
-
 void TGenItem::SetInterval(int32_t seconds) {
     if (seconds == FInterval) return;
     FInterval = seconds;
@@ -171,8 +162,6 @@ TAdvTimedGenItem::TAdvTimedGenItem(TVarMgr* manager, std::string name, const std
     : TVarItem(manager, TVarItemKind::Schedule, std::move(name), plugin) {
     SetSchedule(schedule);
 }
-
-TGenPlugIn* TAdvTimedGenItem::Plugin() { return CurrentPlugIn(Manager()->PlugIns()); }
 
 void TAdvTimedGenItem::SetSchedule(const std::string& schedule) {
     FScheduleText = schedule;

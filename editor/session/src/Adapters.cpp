@@ -11,12 +11,12 @@ namespace nv {
 
 class TGenPluginListAdapter::TEntry final : public IGenPlugin {
 public:
-    TEntry(const TGenPlugInList& list, const GUID& classId) : ref_(&list, classId) {}
+    TEntry(const TGenPlugInList& list, const GUID& classId) : list_(list), ref_(classId) {}
 
     // The plug-in as the list holds it now (null once unloaded); the name is
     // remembered for holders that outlive it.
     TGenPlugIn* Current() const {
-        TGenPlugIn* p = ref_.Get();
+        TGenPlugIn* p = ref_.Get(&list_);
         if (p) name_ = p->Name();
         return p;
     }
@@ -36,6 +36,7 @@ public:
     }
 
 private:
+    const TGenPlugInList& list_;
     mutable TPlugInRef ref_;
     mutable std::string name_;
 };

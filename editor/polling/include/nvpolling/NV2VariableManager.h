@@ -53,16 +53,21 @@ private:
 
 // How an item reaches its plug-in: by class identifier through the general
 // list, looked up again whenever the list has changed, so a plug-in that was
-// unloaded is never called.
+// unloaded is never called. The list is passed in rather than held, so an
+// item keeps only what changes.
 class TPlugInRef {
 public:
-    TPlugInRef(const TGenPlugInList* list, const GUID& guid) : FList(list), FGuid(guid) {}
-    TGenPlugIn* Get();
+    explicit TPlugInRef(const GUID& guid) : FGuid(guid) {}
+    // The plug-in as `list` holds it now; null when not loaded or no list.
+    TGenPlugIn* Get(const TGenPlugInList* list) {
+        if (list && FGeneration == list->Generation()) return FCached;
+        return LookUp(list);
+    }
     const GUID& Guid() const { return FGuid; }
 
 private:
+    TGenPlugIn* LookUp(const TGenPlugInList* list);
 
-    const TGenPlugInList* FList;
     TGenPlugIn* FCached = nullptr;
     uint64_t FGeneration = ~uint64_t(0);
     GUID FGuid;
@@ -115,14 +120,9 @@ protected:
     // result and time, call the handlers. A failing poll disables the item.
     void PollPlugIn(const TDateTime& now);
 
-    // The plug-in as `list` holds it now, looked up again when the list
-    // changed, so a plug-in that was unloaded is never called; null when
-    // not loaded.
-    TGenPlugIn* CurrentPlugIn(const TGenPlugInList* list) {
-        if (list && FPlugInGeneration == list->Generation()) return FPlugInCached;
-        return LookUpPlugIn(list);
-    }
-    const GUID& PlugInGuid() const { return FPlugInGuid; }
+    // The plug-in as the manager's list holds it now; null when not loaded.
+    TGenPlugIn* CurrentPlugIn();
+    const GUID& PlugInGuid() const { return FPlugIn.Guid(); }
 
     // What a polling pass reads and writes comes first, in the order below:
     // a pass over items that are not due reads the first cache line only,
@@ -136,8 +136,7 @@ protected:
     int32_t FInterval = 0;
     // The plug-in's text stamp when Name and StrValue were last copied.
     uint64_t FResultTextStamp = 0;
-    TGenPlugIn* FPlugInCached = nullptr;
-    uint64_t FPlugInGeneration = ~uint64_t(0);
+    TPlugInRef FPlugIn;
     TResult FResult{rkNumber, "Default Value", "", -1.0};
     TDateTime FLastUpdateTime;
     int32_t FSensorIndex = 0;
@@ -146,13 +145,11 @@ protected:
 
 private:
     friend class TVarMgr;
-    TGenPlugIn* LookUpPlugIn(const TGenPlugInList* list);
     // PollPlugIn within a pass, which already keeps removed items alive;
     // `plugins` is the manager's list.
     void PollInPass(const TGenPlugInList* plugins, const TDateTime& now);
 
     TVarMgr* FManager;
-    GUID FPlugInGuid;
     std::string FName;
     std::string FExportId;
 };
@@ -172,7 +169,7 @@ public:
     // The item's own timer; only dedicated items have one.
     ITimer* Timer() const { return FTimer.get(); }
     // The plug-in as the general list holds it now; null when not loaded.
-    TGenPlugIn* Plugin();
+    TGenPlugIn* Plugin() { return CurrentPlugIn(); }
     const GUID& PluginGUID() const { return PlugInGuid(); }
 
 protected:
@@ -191,7 +188,7 @@ public:
     std::string GetUpdateText() const override { return FScheduleText; }
     const std::string& Schedule() const { return FScheduleText; }
     void SetSchedule(const std::string& schedule);
-    TGenPlugIn* Plugin();
+    TGenPlugIn* Plugin() { return CurrentPlugIn(); }
     const GUID& PluginGUID() const { return PlugInGuid(); }
 
 protected:
