@@ -92,7 +92,6 @@ protected:
         session = std::make_unique<nv::TEditorSession>(services);
         session->ApplyDesktopOptions();
         session->LoadPlugIns();
-        session->BuildEditorSupport();
     }
     void TearDown() override { session.reset(); }
 

@@ -132,10 +132,9 @@ int RunRender(const Args& args) {
     try {
         session.LoadPlugIns();
     } catch (const std::exception& e) {
-        // The plug-ins loaded before the failure still draw.
+        // The plug-ins that loaded still draw.
         ReportException(e);
     }
-    session.BuildEditorSupport();
     if (!session.OpenDocument(files[0])) {
         std::cerr << "nmltool render: " << files[0] << " does not exist\n";
         return 1;

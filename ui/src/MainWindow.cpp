@@ -174,13 +174,11 @@ void TveMain::FormCreate() {
 
     // A plug-in that fails ends its list's loading; the editor still starts.
     SplashStep(QStringLiteral("Loading :: Visual Plugins"));
-    RunGuarded([this] { VisPlugins()->LoadAll(); });
-    VisEditorSupport().Build(*VisPlugins());
+    RunGuarded([this] { FSession->LoadVisualPlugIns(); });
     SplashStep(QStringLiteral("Loading :: General Plugins"));
-    RunGuarded([this] { GenPlugins()->LoadAll(); });
-    GenEditorSupport().Build(*GenPlugins());
+    RunGuarded([this] { FSession->LoadGeneralPlugIns(); });
     SplashStep(QStringLiteral("Loading :: nmlX Plugins"));
-    RunGuarded([this] { NMLXPlugins()->LoadAll(); });
+    RunGuarded([this] { FSession->LoadNMLXPlugIns(); });
 
     SplashStep(QStringLiteral("Loading :: Recent List"));
     nv::TRecentList& recent = FSession->RecentList();
@@ -199,7 +197,6 @@ void TveMain::FormCreate() {
     Clipboard().Clear();
 
     FSession->SetOnModifiedChange([this](bool modified) { actionSave->setEnabled(modified); });
-    actionSave->setEnabled(false);
 
     SplashStep(QStringLiteral("Loading :: Templates"));
     SplashStep(QStringLiteral("Loading :: Tutorials"));
@@ -643,17 +640,11 @@ void TveMain::selectRootWithRefresh() {
     if (nv::TEdRootNode* root = Tree()->Root()) nv::ReselectWithRefresh(&Selection(), *root);
 }
 
-// After New, Open or Import: the caption, the Save action and the picture.
-void TveMain::documentReplaced() {
-    UpdateCaption();
-    actionSave->setEnabled(Tree()->Modified());
-    DesktopImage1->update();
-}
 
 bool TveMain::NewDocument() {
     if (!SaveQuestion()) return false;
     FSession->NewDocument();
-    documentReplaced();
+    UpdateCaption();
     return true;
 }
 
@@ -676,7 +667,7 @@ bool TveMain::OpenFile(const QString& name, TOpenMode mode) {
     // open document changes: a layout that fails half-way leaves it as it was.
     const std::filesystem::path file(fileName.toStdString());
     const bool done = mode == TOpenMode::Open ? FSession->OpenDocument(file) : FSession->ImportDocument(file);
-    documentReplaced();
+    UpdateCaption();
     return done;
 }
 

@@ -1,5 +1,6 @@
 #include "nvsession/EditorSession.hpp"
 
+#include <exception>
 #include <sstream>
 #include <system_error>
 
@@ -98,21 +99,51 @@ void TEditorSession::LoadOptions() {
 
 void TEditorSession::ApplyDesktopOptions() { desktopImage_->ApplyOptions(options_); }
 
-void TEditorSession::LoadPlugIns(const TProgressCallback& progress) {
-    visPlugins_->OnProgress = progress;
-    genPlugins_->OnProgress = progress;
+namespace {
+
+// Loads a plug-in list; its editor-support list is built from what loaded,
+// also when a plug-in failed part-way.
+template <typename List, typename Support>
+void LoadList(List& list, Support& support, const TProgressCallback& progress) {
+    list.OnProgress = progress;
+    try {
+        list.LoadAll();
+    } catch (...) {
+        support.Build(list);
+        throw;
+    }
+    support.Build(list);
+}
+
+}  // namespace
+
+void TEditorSession::LoadVisualPlugIns(const TProgressCallback& progress) {
+    LoadList(*visPlugins_, visEditorSupport_, progress);
+}
+
+void TEditorSession::LoadGeneralPlugIns(const TProgressCallback& progress) {
+    LoadList(*genPlugins_, genEditorSupport_, progress);
+}
+
+void TEditorSession::LoadNMLXPlugIns(const TProgressCallback& progress) {
     nmlxPlugins_->OnProgress = progress;
-    visPlugins_->LoadAll();
-    genPlugins_->LoadAll();
     nmlxPlugins_->LoadAll();
 }
 
-void TEditorSession::LoadRecentList() { recentList_.Load(); }
-
-void TEditorSession::BuildEditorSupport() {
-    visEditorSupport_.Build(*visPlugins_);
-    genEditorSupport_.Build(*genPlugins_);
+void TEditorSession::LoadPlugIns(const TProgressCallback& progress) {
+    std::exception_ptr first;
+    for (void (TEditorSession::*load)(const TProgressCallback&) :
+         {&TEditorSession::LoadVisualPlugIns, &TEditorSession::LoadGeneralPlugIns, &TEditorSession::LoadNMLXPlugIns}) {
+        try {
+            (this->*load)(progress);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
 }
+
+void TEditorSession::LoadRecentList() { recentList_.Load(); }
 
 std::vector<std::string> TEditorSession::LoadDefaultValueFiles(const std::filesystem::path& folder) {
     return nv::LoadDefaultValueFiles(folder, genEditorSupport_, visEditorSupport_, formEditorSupport_);

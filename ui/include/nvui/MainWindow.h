@@ -186,7 +186,6 @@ private:
     void selectRootWithRefresh();
     void rebuildRecentMenu(const nv::TRecentMenu& menu);
     void OpenStartupDocument();
-    void documentReplaced();
 
     // Declared in the order of creation; destroyed in reverse, so the
     // engine (and with it the document and every plug-in) goes before the

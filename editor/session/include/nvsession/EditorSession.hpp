@@ -58,12 +58,16 @@ public:
     void LoadOptions();
     // The desktop picture's grid from the options; rebuilds the picture.
     void ApplyDesktopOptions();
-    // Loads the visual, general and NMLX plug-ins of the registry's lists.
-    // A plug-in that fails ends its list's loading and the error propagates.
+    // Each loads the plug-ins of its registry list and builds its
+    // editor-support list from what loaded. A plug-in that fails ends its
+    // list's loading and the error propagates; what loaded before it stays.
+    void LoadVisualPlugIns(const TProgressCallback& progress = {});
+    void LoadGeneralPlugIns(const TProgressCallback& progress = {});
+    void LoadNMLXPlugIns(const TProgressCallback& progress = {});
+    // The three above in that order, each whatever the others did; the first
+    // failure is raised at the end.
     void LoadPlugIns(const TProgressCallback& progress = {});
     void LoadRecentList();
-    // Builds the editor-support lists from the loaded plug-ins.
-    void BuildEditorSupport();
     // "DVGeneral.xml", "DVVisual.xml", "DVForm.xml" from a folder; answers
     // the reports of files that could not be read.
     std::vector<std::string> LoadDefaultValueFiles(const std::filesystem::path& folder);
