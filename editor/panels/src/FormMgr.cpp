@@ -60,6 +60,17 @@ std::vector<TFormPanel*> TedFormMgr::PaintOrder() const {
     return panels;
 }
 
+void TedFormMgr::SendToBack(TFormPanel& panel) {
+    uint64_t lowest = panel.ZOrder();
+    for (const auto& p : items_)
+        if (p) lowest = std::min(lowest, p->ZOrder());
+    // Everything moves up one place to make room at the bottom.
+    for (const auto& p : items_)
+        if (p) p->SetZOrder(p->ZOrder() + 1);
+    panel.SetZOrder(lowest);
+    ++nextZ_;
+}
+
 void TedFormMgr::RepaintAll() {
     for (const auto& p : items_) {
         if (!p) continue;

@@ -118,6 +118,8 @@ const TPixelBuffer& TFormPanel::Picture() {
 }
 
 void TFormPanel::UpdateLocation() {
+    ILocationEdits* edits = Environment().LocationEdits;
+    if (edits) edits->LocationWillChange(node_);
     const TDesktopGeometry desk = Environment().DesktopGeometry();
     if (TEdParameterBlockNode* block = node_.GetParameters()) {
         for (int i = 0; i < block->ChildCount(); ++i) {
@@ -144,6 +146,7 @@ void TFormPanel::UpdateLocation() {
         }
     }
     if (TedNV2Tree* tree = node_.Tree()) tree->SetModified(true);
+    if (edits) edits->LocationChanged(node_);
     ReselectWithRefresh(Environment().Selection, node_);
 }
 
@@ -213,6 +216,11 @@ TEdVisualNode* TFormPanel::DropVisual(const std::string& classIdText, TPanelPoin
 void TFormPanel::BringToFront() {
     zOrder_ = owner_.NextZOrder();
     if (view_) view_->BroughtToFront();
+}
+
+void TFormPanel::SendToBack() {
+    owner_.SendToBack(*this);
+    if (view_) view_->SentToBack();
 }
 
 }  // namespace nv

@@ -217,6 +217,8 @@ void TVisualPanel::PlaceInstance() {
 }
 
 void TVisualPanel::UpdateLocation() {
+    ILocationEdits* edits = Environment().LocationEdits;
+    if (edits) edits->LocationWillChange(node_);
     if (TEdParameterBlockNode* block = node_.GetParameters()) {
         for (int i = 0; i < block->ChildCount(); ++i) {
             TEdRawNode* child = block->GetChild(i);
@@ -236,6 +238,7 @@ void TVisualPanel::UpdateLocation() {
     // The document changed: without this a moved visual could be lost at
     // exit because nobody asks to save it.
     if (TedNV2Tree* tree = node_.Tree()) tree->SetModified(true);
+    if (edits) edits->LocationChanged(node_);
     ReselectWithRefresh(Environment().Selection, node_);
 }
 

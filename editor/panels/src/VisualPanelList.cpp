@@ -68,6 +68,7 @@ void TVisualPanelList::SendToBack(TVisualPanel& panel) {
         if (p) p->SetZOrder(p->ZOrder() + 1);
     panel.SetZOrder(lowest);
     ++nextZ_;
+    if (panel.View()) panel.View()->SentToBack();
 }
 
 }  // namespace nv

@@ -181,6 +181,7 @@ void TEditorSession::InstallTree(std::unique_ptr<TedNV2Tree> tree) {
         old->FOnModifiedChange = nullptr;
         old.reset();  // releases its panels, plug-in instances and sensor items
     }
+    if (onReplaced_) onReplaced_();
     if (onModifiedChange_) onModifiedChange_(tree_->Modified());
 }
 
@@ -234,6 +235,7 @@ bool TEditorSession::ImportDocument(const std::filesystem::path& file) {
 
 void TEditorSession::SaveDocument(const std::filesystem::path& file) {
     tree_->WriteDocument(file);
+    if (onSaved_) onSaved_();
     tree_->SetModified(false);
     // Saving under the current name does not put it into the recent list.
     if (file.string() != currentFile_) SetCurrentFile(file.string());

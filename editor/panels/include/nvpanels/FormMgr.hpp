@@ -48,6 +48,8 @@ public:
 
     // The next place on top of the stack.
     uint64_t NextZOrder() { return nextZ_++; }
+    // Gives the panel the lowest place of the stack (the others keep their order).
+    void SendToBack(TFormPanel& panel);
 
 private:
     TPanelEnvironment environment_;

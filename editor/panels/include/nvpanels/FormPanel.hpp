@@ -125,7 +125,10 @@ public:
 
     // ---- stacking among the form panels
     void BringToFront();
+    // Below every other form panel.
+    void SendToBack();
     uint64_t ZOrder() const { return zOrder_; }
+    void SetZOrder(uint64_t z) { zOrder_ = z; }
 
     // The view of this panel (not owned); told about every change.
     void AttachView(IPanelView* view) { view_ = view; }

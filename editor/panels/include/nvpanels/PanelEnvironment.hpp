@@ -21,6 +21,15 @@ public:
     virtual const TPixelBuffer& Picture() const = 0;
 };
 
+// Told around a panel's write-back of its position and size into the
+// node's parameters (the end of a drag), so the edit can be recorded.
+class ILocationEdits {
+public:
+    virtual ~ILocationEdits() = default;
+    virtual void LocationWillChange(TEdRawNode& node) = 0;
+    virtual void LocationChanged(TEdRawNode& node) = 0;
+};
+
 // Nothing is owned; every pointer may be null except where noted, and must
 // outlive the panels.
 struct TPanelEnvironment {
@@ -35,6 +44,7 @@ struct TPanelEnvironment {
     // Target of the tray and form commands of version-4 plug-ins.
     TNV2MainForm* HostForm = nullptr;
     IPanelViewFactory* Views = nullptr;
+    ILocationEdits* LocationEdits = nullptr;
 
     TOptions& EffectiveOptions() const;
     TDesktopGeometry DesktopGeometry() const;

@@ -22,6 +22,8 @@ public:
     virtual void VisibilityChanged() = 0;
     // The panel was raised above its siblings.
     virtual void BroughtToFront() {}
+    // The panel was lowered below its siblings.
+    virtual void SentToBack() {}
     // The model is going away: drop every reference to it. The view may
     // delete itself here (or later); the model never calls it again.
     virtual void Destroyed() = 0;

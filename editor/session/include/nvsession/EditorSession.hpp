@@ -107,6 +107,9 @@ public:
     // Told after the desktop picture was rebuilt (the form panels have been
     // told already). Use this instead of the picture's own event.
     void SetOnDesktopPictureChanged(std::function<void()> handler) { onDesktopChanged_ = std::move(handler); }
+    // Told after the document was replaced (New, Open) and after it was saved.
+    void SetOnDocumentReplaced(std::function<void()> handler) { onReplaced_ = std::move(handler); }
+    void SetOnDocumentSaved(std::function<void()> handler) { onSaved_ = std::move(handler); }
 
     // ---- the design surface
     // The backdrop control's position in the design area.
@@ -183,6 +186,8 @@ private:
     std::string currentFile_;
     std::function<void(bool)> onModifiedChange_;
     std::function<void()> onDesktopChanged_;
+    std::function<void()> onReplaced_;
+    std::function<void()> onSaved_;
 };
 
 }  // namespace nv

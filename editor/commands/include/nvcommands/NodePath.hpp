@@ -1,0 +1,21 @@
+// Where a node lies in its tree, as the child indices from the root down.
+// Undo steps name nodes by path: a node re-created by an undo is another
+// object, but it lies at the same place.
+#pragma once
+
+#include <vector>
+
+#include <nvdoc/Nodes.h>
+#include <nvdoc/Tree.h>
+
+namespace nv {
+
+using TNodePath = std::vector<int>;
+
+// The path of a node of a tree; empty for the root. Nodes outside a tree
+// (no parent chain up to the root) give the path as far as it goes.
+TNodePath PathOf(const TEdRawNode& node);
+// The node at a path, or null when the path leads nowhere.
+TEdRawNode* NodeAt(const TedNV2Tree& tree, const TNodePath& path);
+
+}  // namespace nv

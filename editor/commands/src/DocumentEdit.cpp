@@ -1,0 +1,150 @@
+#include "nvcommands/DocumentEdit.hpp"
+
+#include <nvdoc/Conversions.h>
+
+namespace nv {
+
+// ---------------------------------------------------------------- history
+
+TEditHistory::TEditHistory(TEditorSession& session, size_t maxSteps) : session_(session), stack_(maxSteps) {
+    session_.SetOnDocumentReplaced([this] {
+        locationEdit_.reset();
+        stack_.Clear();
+    });
+    session_.SetOnDocumentSaved([this] { stack_.SetClean(); });
+    session_.FormManager().Environment().LocationEdits = this;
+}
+
+TEditHistory::~TEditHistory() {
+    session_.FormManager().Environment().LocationEdits = nullptr;
+    session_.SetOnDocumentReplaced({});
+    session_.SetOnDocumentSaved({});
+}
+
+void TEditHistory::SyncModified() { session_.Tree().SetModified(!stack_.IsClean()); }
+
+void TEditHistory::Undo() {
+    if (open_) return;  // never in the middle of a command
+    try {
+        stack_.Undo(session_.Tree(), session_.Selection());
+    } catch (...) {
+        SyncModified();
+        throw;
+    }
+    SyncModified();
+}
+
+void TEditHistory::Redo() {
+    if (open_) return;
+    try {
+        stack_.Redo(session_.Tree(), session_.Selection());
+    } catch (...) {
+        SyncModified();
+        throw;
+    }
+    SyncModified();
+}
+
+void TEditHistory::LocationWillChange(TEdRawNode& node) {
+    // A write-back inside a command joins the command's step.
+    locationEdit_.reset();
+    locationEdit_ = std::make_unique<TDocumentEdit>(*this, "Move");
+    locationSize_.clear();
+    if (const TEdRawNode* block = TDocumentEdit::ParametersOf(node)) {
+        locationEdit_->WillChangeParameters(block);
+        locationSize_ = SizeValues(TParameterSnapshot::Of(*block));
+    }
+}
+
+void TEditHistory::LocationChanged(TEdRawNode& node) {
+    if (!locationEdit_) return;
+    if (const TEdRawNode* block = TDocumentEdit::ParametersOf(node);
+        block && SizeValues(TParameterSnapshot::Of(*block)) != locationSize_)
+        locationEdit_->SetCaption("Resize");
+    std::unique_ptr<TDocumentEdit> edit = std::move(locationEdit_);
+    edit->Commit();
+}
+
+// ---------------------------------------------------------------- one edit
+
+TDocumentEdit::TDocumentEdit(TEditHistory& history, std::string caption, std::string mergeKey)
+    : history_(history), outer_(history.open_), step_(std::make_unique<TUndoStep>()) {
+    step_->Caption = std::move(caption);
+    step_->MergeKey = std::move(mergeKey);
+    if (!outer_) {
+        history_.open_ = this;
+        step_->SelectionBefore = SelectionPaths(history_.session_.Selection());
+    }
+}
+
+TDocumentEdit::~TDocumentEdit() {
+    try {
+        Commit();
+    } catch (...) {
+        // The step could not be kept; the document stays as the command left it.
+    }
+    if (!outer_ && history_.open_ == this) history_.open_ = nullptr;
+}
+
+const TEdRawNode* TDocumentEdit::ParametersOf(const TEdRawNode& node) {
+    switch (node.NodeType()) {
+    case ntForm: return static_cast<const TEdFormNode&>(node).GetParameters();
+    case ntVisual: return static_cast<const TEdVisualNode&>(node).GetParameters();
+    case ntSensor: return static_cast<const TEdSensorNode&>(node).GetParameters();
+    default: return nullptr;
+    }
+}
+
+void TDocumentEdit::WillRemove(const TEdRawNode& node) {
+    TDocumentEdit& target = Target();
+    if (!node.Parent()) return;
+    target.step_->Changes.push_back(
+        std::make_unique<TSubtreeChange>(false, PathOf(*node.Parent()), node.GetIndex(), node.GetXML()));
+}
+
+void TDocumentEdit::Inserted(const TEdRawNode& node) {
+    TDocumentEdit& target = Target();
+    if (!node.Parent()) return;
+    target.step_->Changes.push_back(
+        std::make_unique<TSubtreeChange>(true, PathOf(*node.Parent()), node.GetIndex(), node.GetXML()));
+}
+
+void TDocumentEdit::WillChangeParameters(const TEdRawNode* block) {
+    if (!block) return;
+    TDocumentEdit& target = Target();
+    for (const TPendingParameters& p : target.parameters_)
+        if (p.Block == block) return;  // the first state before the action counts
+    auto change = std::make_unique<TParameterChange>(PathOf(*block), TParameterSnapshot::Of(*block));
+    target.parameters_.push_back({block, change.get()});
+    target.step_->Changes.push_back(std::move(change));
+}
+
+void TDocumentEdit::Commit() {
+    if (done_ || outer_) {
+        done_ = true;
+        return;
+    }
+    done_ = true;
+    if (history_.open_ == this) history_.open_ = nullptr;
+    TedNV2Tree& tree = history_.session_.Tree();
+    // A block that is still where it was gets its new values; one that went
+    // away in the same action is recorded by its removal.
+    for (const TPendingParameters& p : parameters_) {
+        TEdRawNode* now = NodeAt(tree, p.Change->Block());
+        if (now == p.Block) p.Change->Finish(*p.Block);
+    }
+    auto& changes = step_->Changes;
+    std::erase_if(changes, [](const std::unique_ptr<TDocumentChange>& c) {
+        const auto* parameters = dynamic_cast<const TParameterChange*>(c.get());
+        return parameters && !parameters->Changed();
+    });
+    parameters_.clear();
+    // An action that changed nothing leaves the modified flag alone.
+    if (changes.empty()) return;
+    step_->SelectionAfter = SelectionPaths(history_.session_.Selection());
+    history_.stack_.Push(std::move(step_));
+    step_ = std::make_unique<TUndoStep>();
+    history_.SyncModified();
+}
+
+}  // namespace nv

@@ -1,0 +1,89 @@
+// The items a visual plug-in adds to the pop-up menu of its visual objects,
+// asked of a fresh object of the plug-in each time.
+#include <nv2/NV2EditorSupportInterface.h>
+#include <nvdoc/Conversions.h>
+#include <nvdoc/Reader.h>
+#include <nvplatform/ComPtr.hpp>
+
+#include "nvcommands/EditorCommands.hpp"
+
+namespace nv {
+
+namespace {
+
+// The plug-in's menu interface on a fresh object; empty when the object
+// cannot be created or does not offer it. Plug-in code may misbehave: any
+// failure counts as "no menu".
+ComPtr<INV2VisEditorSupport2> FreshMenuObject(const GUID& classId) {
+    try {
+        ComPtr<IUnknown> object;
+        if (FAILED(CoCreateInstance(&classId, nullptr, CLSCTX_INPROC_SERVER, &nv_uuidof<IUnknown>(),
+                                    object.putVoid())) ||
+            !object)
+            return {};
+        ComPtr<INV2VisEditorSupport2> menu;
+        if (FAILED(object->QueryInterface(nv_uuidof<INV2VisEditorSupport2>(), menu.putVoid()))) {
+            (void)menu.detach();
+            return {};
+        }
+        return menu;
+    } catch (...) {
+        return {};
+    }
+}
+
+TEdVisualNode* PrimaryVisual(TSelect& selection) {
+    TEdRawNode* node = selection.Primary();
+    return node && node->NodeType() == ntVisual ? static_cast<TEdVisualNode*>(node) : nullptr;
+}
+
+}  // namespace
+
+std::vector<TPluginMenuItem> TEditorCommands::PluginMenuItems() {
+    std::vector<TPluginMenuItem> items;
+    TEdVisualNode* visual = PrimaryVisual(session_.Selection());
+    if (!visual) return items;
+    ComPtr<INV2VisEditorSupport2> menu = FreshMenuObject(visual->FClassID);
+    if (!menu) return items;
+    uint8_t count = 0;
+    if (FAILED(menu->GetMenuCount(&count))) return items;
+    for (int i = 0; i < int(count); ++i) {
+        const char* caption = nullptr;
+        const char* hint = nullptr;
+        if (FAILED(menu->GetMenuItem(i, &caption, &hint))) continue;
+        items.push_back({i, caption ? caption : "", hint ? hint : ""});
+    }
+    return items;
+}
+
+void TEditorCommands::RunPluginMenuItem(int index) {
+    TEdVisualNode* visual = PrimaryVisual(session_.Selection());
+    if (!visual || index < 0 || index > 255) return;
+    ComPtr<INV2VisEditorSupport2> menu = FreshMenuObject(visual->FClassID);
+    if (!menu) return;
+    const char* answer = nullptr;
+    if (FAILED(menu->GetMenuItemNML(uint8_t(index), &answer)) || !answer || !*answer) return;
+    std::string text = answer;  // the plug-in keeps its own text
+    if (UpperCaseAscii(text.substr(0, 5)) != "<NML>") text = "<nml>" + text + "</nml>";
+    TNmlDocument parsed;
+    try {
+        parsed.LoadText(text);
+    } catch (const std::exception&) {
+        session_.Messages().Warning("The plugin returned invalid NML. Please inform the plugin coder.");
+        return;
+    }
+    TEdRawNode* content = visual->GetContent();
+    TDocumentEdit edit(history_, "Plug-in Item");
+    const bool hadContent = content != nullptr;
+    if (!content) content = visual->AddChild(ntContent);
+    const int before = content->ChildCount();
+    for (pugi::xml_node element : parsed.Document().children()) {
+        if (element.type() != pugi::node_element || !SameTextAscii(element.name(), "NML")) continue;
+        content->LoadChildren(element);
+    }
+    if (!hadContent) edit.Inserted(*content);
+    else
+        for (int i = before; i < content->ChildCount(); ++i) edit.Inserted(*content->GetChild(i));
+}
+
+}  // namespace nv

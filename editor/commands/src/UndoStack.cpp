@@ -1,0 +1,258 @@
+#include "nvcommands/UndoStack.hpp"
+
+#include <exception>
+
+#include <nvdesigner/Select.hpp>
+#include <nvdoc/Conversions.h>
+#include <nvdoc/Errors.h>
+#include <nvdoc/Reader.h>
+#include <nvpanels/PanelSelection.hpp>
+
+namespace nv {
+
+namespace {
+
+TEdRawNode& Required(TedNV2Tree& tree, const TNodePath& path) {
+    TEdRawNode* node = NodeAt(tree, path);
+    // Every change goes through the stack, so a path that leads nowhere means
+    // the document was changed behind its back.
+    if (!node) throw EDocumentError("Location: TUndoStack\r\nError: The document no longer holds the changed node");
+    return *node;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- subtrees
+
+void TSubtreeChange::Put(TedNV2Tree& tree) {
+    TEdRawNode& parent = Required(tree, parent_);
+    if (index_ < 0 || index_ > parent.ChildCount())
+        throw EDocumentError("Location: TUndoStack\r\nError: The place of the node is gone");
+    const int before = parent.ChildCount();
+    LoadFragment(parent, "<nml>" + xml_ + "</nml>");
+    // The text is one node; it arrives at the end and moves to its place.
+    if (parent.ChildCount() == before + 1) parent.MoveChild(before, index_);
+}
+
+void TSubtreeChange::Take(TedNV2Tree& tree) {
+    TEdRawNode& parent = Required(tree, parent_);
+    if (index_ < 0 || index_ >= parent.ChildCount())
+        throw EDocumentError("Location: TUndoStack\r\nError: The node to take away is gone");
+    parent.DeleteChild(index_);
+}
+
+// ---------------------------------------------------------------- parameters
+
+TParameterSnapshot TParameterSnapshot::Of(const TEdRawNode& block) {
+    TParameterSnapshot s;
+    s.Values.reserve(size_t(block.ChildCount()));
+    for (int i = 0; i < block.ChildCount(); ++i) {
+        const TEdRawNode* child = block.GetChild(i);
+        if (child->NodeType() != ntParameter) {
+            s.Values.emplace_back(std::string(), std::string());
+            continue;
+        }
+        const auto* p = static_cast<const TEdParameterNode*>(child);
+        s.Values.emplace_back(p->FName, p->FValue);
+    }
+    s.Xml = block.GetXML();
+    return s;
+}
+
+size_t TParameterSnapshot::Bytes() const {
+    size_t n = Xml.capacity() + Values.capacity() * sizeof(Values[0]);
+    for (const auto& [name, value] : Values) n += name.capacity() + value.capacity();
+    return n;
+}
+
+std::string SizeValues(const TParameterSnapshot& snapshot) {
+    std::string size;
+    for (const auto& [name, value] : snapshot.Values)
+        if (SameTextAscii(name, "WIDTH") || SameTextAscii(name, "HEIGHT")) size += value + "|";
+    return size;
+}
+
+std::string TParameterChange::SizeBefore() const { return SizeValues(before_); }
+
+size_t TParameterChange::Bytes() const {
+    return sizeof(*this) + block_.capacity() * sizeof(int) + before_.Bytes() + after_.Bytes();
+}
+
+bool TParameterChange::CanAbsorb(const TDocumentChange& later) const {
+    const auto* other = dynamic_cast<const TParameterChange*>(&later);
+    return other && other->block_ == block_;
+}
+
+void TParameterChange::Absorb(const TDocumentChange& later) {
+    after_ = static_cast<const TParameterChange&>(later).after_;
+}
+
+void TParameterChange::Restore(TedNV2Tree& tree, const TParameterSnapshot& state) {
+    TEdRawNode& block = Required(tree, block_);
+    bool sameShape = int(state.Values.size()) == block.ChildCount();
+    for (int i = 0; sameShape && i < block.ChildCount(); ++i) {
+        const TEdRawNode* child = block.GetChild(i);
+        const std::string& name = state.Values[size_t(i)].first;
+        sameShape = child->NodeType() == ntParameter ? static_cast<const TEdParameterNode*>(child)->FName == name
+                                                      : name.empty();
+    }
+    if (sameShape) {
+        for (int i = 0; i < block.ChildCount(); ++i)
+            if (TEdRawNode* child = block.GetChild(i); child->NodeType() == ntParameter)
+                static_cast<TEdParameterNode*>(child)->FValue = state.Values[size_t(i)].second;
+    } else {
+        // Parameters were added or removed: the block's children are read
+        // anew from its text (the block itself stays, with its place).
+        while (block.ChildCount() > 0) block.DeleteChild(block.ChildCount() - 1);
+        LoadFragment(block, state.Xml);
+    }
+    // The owner applies the values: a form moves its panel, a visual hands
+    // them to its plug-in instance, a sensor to its variable item.
+    block.ParametersChanged(&block);
+}
+
+// ---------------------------------------------------------------- steps
+
+size_t TUndoStep::Bytes() const {
+    size_t n = sizeof(*this) + Caption.capacity() + MergeKey.capacity();
+    for (const auto& c : Changes) n += c->Bytes();
+    for (const auto& p : SelectionBefore) n += sizeof(p) + p.capacity() * sizeof(int);
+    for (const auto& p : SelectionAfter) n += sizeof(p) + p.capacity() * sizeof(int);
+    return n;
+}
+
+std::vector<TNodePath> SelectionPaths(const TSelect& selection) {
+    std::vector<TNodePath> paths;
+    paths.reserve(selection.Nodes().size());
+    for (const TEdRawNode* node : selection.Nodes())
+        if (node) paths.push_back(PathOf(*node));
+    return paths;
+}
+
+void SelectPaths(TedNV2Tree& tree, TSelect& selection, const std::vector<TNodePath>& paths) {
+    std::vector<TEdRawNode*> nodes;
+    for (const TNodePath& path : paths)
+        if (TEdRawNode* node = NodeAt(tree, path)) nodes.push_back(node);
+    if (nodes.empty()) {
+        selection.Clear();
+        return;
+    }
+    if (nodes.size() == 1) {
+        ReselectWithRefresh(&selection, *nodes.front());
+        return;
+    }
+    selection.Clear();
+    selection.Select(*nodes.front());
+    for (size_t i = 1; i < nodes.size(); ++i)
+        if (!selection.Contains(nodes[i])) selection.Toggle(*nodes[i]);
+}
+
+// ---------------------------------------------------------------- the stack
+
+TUndoStack::TUndoStack(size_t maxSteps, size_t maxBytes)
+    : maxSteps_(maxSteps < 1 ? 1 : maxSteps), maxBytes_(maxBytes) {}
+
+void TUndoStack::Push(std::unique_ptr<TUndoStep> step) {
+    if (!step || step->Changes.empty()) return;
+    // Steps that could be redone are gone; so is a clean state among them.
+    while (steps_.size() > index_) {
+        bytes_ -= steps_.back()->Bytes();
+        steps_.pop_back();
+    }
+    if (clean_ > index_) cleanLost_ = true;
+
+    TUndoStep* top = index_ > 0 ? steps_[index_ - 1].get() : nullptr;
+    // A run merges only while nothing came between, and never across the
+    // saved state: that state must stay reachable.
+    if (top && mergeOpen_ && !step->MergeKey.empty() && step->MergeKey == top->MergeKey && clean_ != index_ &&
+        top->Changes.size() == step->Changes.size()) {
+        bool fits = true;
+        for (size_t i = 0; fits && i < top->Changes.size(); ++i) fits = top->Changes[i]->CanAbsorb(*step->Changes[i]);
+        if (fits) {
+            const size_t oldBytes = top->Bytes();
+            for (size_t i = 0; i < top->Changes.size(); ++i) top->Changes[i]->Absorb(*step->Changes[i]);
+            top->SelectionAfter = std::move(step->SelectionAfter);
+            bytes_ = bytes_ - oldBytes + top->Bytes();
+            Changed();
+            return;
+        }
+    }
+    mergeOpen_ = !step->MergeKey.empty();
+    bytes_ += step->Bytes();
+    steps_.push_back(std::move(step));
+    ++index_;
+    while (steps_.size() > maxSteps_ || (bytes_ > maxBytes_ && steps_.size() > 1)) DropOldest();
+    Changed();
+}
+
+void TUndoStack::DropOldest() {
+    bytes_ -= steps_.front()->Bytes();
+    steps_.erase(steps_.begin());
+    --index_;
+    if (clean_ == 0) cleanLost_ = true;
+    else --clean_;
+}
+
+std::string TUndoStack::UndoCaption() const { return CanUndo() ? steps_[index_ - 1]->Caption : std::string(); }
+
+std::string TUndoStack::RedoCaption() const { return CanRedo() ? steps_[index_]->Caption : std::string(); }
+
+void TUndoStack::Undo(TedNV2Tree& tree, TSelect& selection) {
+    if (!CanUndo()) return;
+    mergeOpen_ = false;
+    TUndoStep& step = *steps_[--index_];
+    // The nodes of the selection may go: let go of them first.
+    selection.Clear();
+    std::exception_ptr failure;
+    for (auto it = step.Changes.rbegin(); it != step.Changes.rend(); ++it) {
+        try {
+            (*it)->Undo(tree);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    SelectPaths(tree, selection, step.SelectionBefore);
+    Changed();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void TUndoStack::Redo(TedNV2Tree& tree, TSelect& selection) {
+    if (!CanRedo()) return;
+    mergeOpen_ = false;
+    TUndoStep& step = *steps_[index_++];
+    selection.Clear();
+    std::exception_ptr failure;
+    for (auto& change : step.Changes) {
+        try {
+            change->Redo(tree);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    SelectPaths(tree, selection, step.SelectionAfter);
+    Changed();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void TUndoStack::SetClean() {
+    clean_ = index_;
+    cleanLost_ = false;
+    // Edits after a save start a step of their own.
+    mergeOpen_ = false;
+    Changed();
+}
+
+void TUndoStack::Clear() {
+    steps_.clear();
+    index_ = clean_ = 0;
+    cleanLost_ = false;
+    mergeOpen_ = false;
+    bytes_ = 0;
+    Changed();
+}
+
+void TUndoStack::Changed() {
+    if (onChanged_) onChanged_();
+}
+
+}  // namespace nv
