@@ -113,8 +113,10 @@ bool TEditorCommands::ImportDocument(const std::filesystem::path& file) {
     if (!display) return false;
     TDocumentEdit edit(history_, "Import");
     const int before = display->ChildCount();
+    const std::string name = display->FName;
     if (!session_.ImportDocument(file)) return false;
     for (int i = before; i < display->ChildCount(); ++i) edit.Inserted(*display->GetChild(i));
+    edit.Renamed(*display, name);
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "nvcommands/DocumentEdit.hpp"
 
+#include <array>
+#include <cstdlib>
+
 #include <nvdoc/Conversions.h>
 
 namespace nv {
@@ -45,22 +48,40 @@ void TEditHistory::Redo() {
     SyncModified();
 }
 
+namespace {
+
+// Left, top, width and height as the parameters give them (0 where a value
+// is missing or no whole number).
+std::array<int, 4> Place(const TEdRawNode* block) {
+    std::array<int, 4> place{};
+    if (!block) return place;
+    const char* names[] = {"LEFT", "TOP", "WIDTH", "HEIGHT"};
+    for (const auto& [name, value] : TParameterSnapshot::Of(*block).Values)
+        for (size_t i = 0; i < 4; ++i)
+            if (SameTextAscii(name, names[i]) && !TryStrToInt(value, place[i])) place[i] = 0;
+    return place;
+}
+
+}  // namespace
+
 void TEditHistory::LocationWillChange(TEdRawNode& node) {
     // A write-back inside a command joins the command's step.
     locationEdit_.reset();
     locationEdit_ = std::make_unique<TDocumentEdit>(*this, "Move");
-    locationSize_.clear();
-    if (const TEdRawNode* block = TDocumentEdit::ParametersOf(node)) {
-        locationEdit_->WillChangeParameters(block);
-        locationSize_ = SizeValues(TParameterSnapshot::Of(*block));
-    }
+    const TEdRawNode* block = TDocumentEdit::ParametersOf(node);
+    locationEdit_->WillChangeParameters(block);
+    locationPlace_ = Place(block);
 }
 
 void TEditHistory::LocationChanged(TEdRawNode& node) {
     if (!locationEdit_) return;
-    if (const TEdRawNode* block = TDocumentEdit::ParametersOf(node);
-        block && SizeValues(TParameterSnapshot::Of(*block)) != locationSize_)
-        locationEdit_->SetCaption("Resize");
+    // Snapping a moved panel may add a pixel to its size; a real resize
+    // keeps its corner or changes the size by more.
+    const std::array<int, 4> now = Place(TDocumentEdit::ParametersOf(node));
+    const bool moved = now[0] != locationPlace_[0] || now[1] != locationPlace_[1];
+    const bool sized = std::abs(now[2] - locationPlace_[2]) > (moved ? 1 : 0) ||
+                       std::abs(now[3] - locationPlace_[3]) > (moved ? 1 : 0);
+    if (sized) locationEdit_->SetCaption("Resize");
     std::unique_ptr<TDocumentEdit> edit = std::move(locationEdit_);
     edit->Commit();
 }
@@ -107,6 +128,11 @@ void TDocumentEdit::Inserted(const TEdRawNode& node) {
     if (!node.Parent()) return;
     target.step_->Changes.push_back(
         std::make_unique<TSubtreeChange>(true, PathOf(*node.Parent()), node.GetIndex(), node.GetXML()));
+}
+
+void TDocumentEdit::Renamed(const TEdRawNode& node, std::string before) {
+    if (before == node.FName) return;
+    Target().step_->Changes.push_back(std::make_unique<TNodeNameChange>(PathOf(node), std::move(before), node.FName));
 }
 
 void TDocumentEdit::WillChangeParameters(const TEdRawNode* block) {

@@ -41,6 +41,10 @@ void TSubtreeChange::Take(TedNV2Tree& tree) {
     parent.DeleteChild(index_);
 }
 
+void TNodeNameChange::Undo(TedNV2Tree& tree) { Required(tree, node_).FName = before_; }
+
+void TNodeNameChange::Redo(TedNV2Tree& tree) { Required(tree, node_).FName = after_; }
+
 // ---------------------------------------------------------------- parameters
 
 TParameterSnapshot TParameterSnapshot::Of(const TEdRawNode& block) {

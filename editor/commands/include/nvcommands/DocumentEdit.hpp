@@ -4,6 +4,7 @@
 // `TDocumentEdit` records one user action while the command runs.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ private:
     TUndoStack stack_;
     TDocumentEdit* open_ = nullptr;
     std::unique_ptr<TDocumentEdit> locationEdit_;
-    std::string locationSize_;
+    std::array<int, 4> locationPlace_{};
 };
 
 // One user action being recorded. Commands say what they are about to remove
@@ -66,6 +67,8 @@ public:
     void WillRemove(const TEdRawNode& node);
     // After a node was added and completed (its own later changes included).
     void Inserted(const TEdRawNode& node);
+    // After a node's element name changed.
+    void Renamed(const TEdRawNode& node, std::string before);
     // Before the values of a parameter block change; null is ignored.
     void WillChangeParameters(const TEdRawNode* block);
     // The parameter block of a form, visual or sensor (null for others).

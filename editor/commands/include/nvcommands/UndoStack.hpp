@@ -56,6 +56,21 @@ private:
     std::string xml_;
 };
 
+// A node's element name (the display of an import takes the file's spelling).
+class TNodeNameChange final : public TDocumentChange {
+public:
+    TNodeNameChange(TNodePath node, std::string before, std::string after)
+        : node_(std::move(node)), before_(std::move(before)), after_(std::move(after)) {}
+    void Undo(TedNV2Tree& tree) override;
+    void Redo(TedNV2Tree& tree) override;
+    size_t Bytes() const override { return sizeof(*this) + before_.capacity() + after_.capacity(); }
+
+private:
+    TNodePath node_;
+    std::string before_;
+    std::string after_;
+};
+
 // The parameters of one parameter block: names and values, and the block's
 // text for a change that added or removed parameters.
 struct TParameterSnapshot {
@@ -143,6 +158,8 @@ public:
     size_t Index() const { return index_; }
     size_t Bytes() const { return bytes_; }
     size_t MaxSteps() const { return maxSteps_; }
+    // Applies from the next push on.
+    void SetMaxSteps(size_t maxSteps) { maxSteps_ = maxSteps < 1 ? 1 : maxSteps; }
 
     // Told after every change of the stack (push, undo, redo, clear, clean).
     void SetOnChanged(std::function<void()> handler) { onChanged_ = std::move(handler); }
