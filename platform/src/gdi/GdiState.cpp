@@ -104,6 +104,9 @@ HDC GdiState::createDc(HWND window, HBITMAP bitmap) {
     const HDC handle = dcs.add(std::move(dc));
     if (!handle)
         return 0;
+    if (window)
+        if (Window* w = windows.find(window))
+            ++w->openDcs;
     select(raw->pen);
     select(raw->brush);
     select(raw->font);
@@ -119,6 +122,9 @@ void GdiState::destroyDc(HDC handle) {
     std::unique_ptr<DeviceContext> dc = dcs.remove(handle);
     if (!dc)
         return;
+    if (dc->window)
+        if (Window* w = windows.find(dc->window); w && w->openDcs > 0)
+            --w->openDcs;
     deselect(dc->pen);
     deselect(dc->brush);
     deselect(dc->font);

@@ -22,6 +22,9 @@ struct Window {
     Surface buffer;
     NvWindowDirtyCallback dirty = nullptr;
     void* dirtyUserData = nullptr;
+    // Device contexts still open on the window: destroying it closes them,
+    // and only then must every context be looked at.
+    uint32_t openDcs = 0;
 };
 
 // What pens, brushes, fonts and bitmaps share: stock objects live for the

@@ -44,10 +44,12 @@ NV_API BOOL NvDestroyWindow(HWND window) {
     {
         GdiState& g = GdiState::instance();
         std::lock_guard lock(g.mutex);
-        if (!g.windows.find(window))
+        Window* record = g.windows.find(window);
+        if (!record)
             return FALSE;
         std::vector<HDC> owned;
-        g.dcs.forEach([&](uint32_t handle, const DeviceContext& dc) {
+        if (record->openDcs > 0)
+            g.dcs.forEach([&](uint32_t handle, const DeviceContext& dc) {
             if (dc.window == window)
                 owned.push_back(handle);
         });
