@@ -45,7 +45,12 @@ TEST_F(VarMgr, IntervalItemsArePolledInTheFirstPassThenEveryIntervalPasses) {
         int pollsIn11Passes;
         const char* text;
     };
-    for (const Case& c : {Case{"5", 3, "5 Secs"}, Case{"1", 11, "1 Sec"}, Case{"0", 11, "0 Sec"}, Case{"2", 6, "2 Secs"}}) {
+    // Every text the sensor node reads as a whole number is an interval here
+    // too: blanks before it, "$" and "0x" hexadecimal; a negative one polls
+    // every pass.
+    for (const Case& c : {Case{"5", 3, "5 Secs"}, Case{"1", 11, "1 Sec"}, Case{"0", 11, "0 Sec"}, Case{"2", 6, "2 Secs"},
+                          Case{" 5", 3, "5 Secs"}, Case{"$A", 2, "10 Secs"}, Case{"0x2", 6, "2 Secs"},
+                          Case{"-3", 11, "0 Sec"}}) {
         TManualTime clock;
         TGenPlugInList list;
         auto counter = polltest::LoadFake(list);
