@@ -182,7 +182,7 @@ void TveMain::FormCreate() {
 
     SplashStep(QStringLiteral("Loading :: Recent List"));
     nv::TRecentList& recent = FSession->RecentList();
-    recent.SetOnOpen([this](const std::string& path) { OpenFile(QString::fromStdString(path), TOpenMode::Open); });
+    recent.SetOnOpen([this](const std::string& path) { return OpenFile(QString::fromStdString(path), TOpenMode::Open); });
     recent.SetOnMenuChanged([this](const nv::TRecentMenu& menu) { rebuildRecentMenu(menu); });
     FSession->LoadRecentList();
     recent.RebuildMenu();
