@@ -130,6 +130,17 @@ TEST_F(SessionTest, ASensorFeedingAVisualParameterDoesNotMarkTheDocumentModified
     EXPECT_FALSE(session->Tree().Modified());
 }
 
+TEST_F(SessionTest, ASensorWhosePlugInStopsIsToldOnceByName) {
+    std::vector<std::string> told;
+    session->SetOnSensorStopped([&](const std::string& text) { told.push_back(text); });
+    ASSERT_TRUE(session->OpenDocument(Fixture("cpu-graph.nml")));
+    time.Advance(2000);
+    EXPECT_TRUE(told.empty());
+    session->GenPlugins().UnloadAll();
+    time.Advance(3000);
+    EXPECT_EQ(told, std::vector<std::string>{"Sensor CPU Info.Percent Usage stopped: its plug-in is not loaded"});
+}
+
 TEST_F(SessionTest, SaveWritesTheDocumentAndClearsModified) {
     ASSERT_TRUE(session->OpenDocument(Fixture("cpu-graph.nml")));
     const auto out = dir.path() / "saved.nml";

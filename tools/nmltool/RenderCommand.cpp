@@ -127,6 +127,7 @@ int RunRender(const Args& args) {
     services.Desktop = &desktop;
     services.Options = &options;
     nv::TEditorSession session(services);
+    session.SetOnSensorStopped([](const std::string& text) { std::cerr << "nmltool render: " << text << '\n'; });
     session.LoadOptions();
     session.ApplyDesktopOptions();
     try {

@@ -90,6 +90,7 @@ void TVarItem::PollInPass(const TGenPlugInList* plugins, const TDateTime& now) {
     if (FBusy || !FEnabled) return;
     FBusy = true;
     bool polled = false;
+    std::string failure = "its plug-in is not loaded";
     try {
         if (TGenPlugIn* p = FPlugIn.Get(plugins)) {
             p->Poll(FSensorIndex, FParams);
@@ -104,15 +105,19 @@ void TVarItem::PollInPass(const TGenPlugInList* plugins, const TDateTime& now) {
             FResult.NumValue = answer.NumValue;
             polled = true;
         }
+    } catch (const std::exception& e) {
+        failure = e.what();
     } catch (...) {
-        // Any failure of the poll, including a plug-in that is not loaded,
-        // disables the item; the plug-in's error text is dropped.
+        failure = "an unknown failure";
     }
     if (!polled) {
+        // Any failure of the poll, including a plug-in that is not loaded,
+        // disables the item, and that is told once.
         FEnabled = false;
         FResult.Kind = rkNumber;
         FResult.NumValue = -1;
         FBusy = false;
+        if (FManager->FOnItemStopped) FManager->FOnItemStopped(*this, failure);
         return;
     }
     FLastUpdateTime = now;

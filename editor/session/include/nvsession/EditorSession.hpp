@@ -107,6 +107,9 @@ public:
     // Told after the desktop picture was rebuilt (the form panels have been
     // told already). Use this instead of the picture's own event.
     void SetOnDesktopPictureChanged(std::function<void()> handler) { onDesktopChanged_ = std::move(handler); }
+    // Told once with a line naming a sensor that stopped polling because its
+    // plug-in failed: "Sensor CPU Info.Percent Usage stopped: ...".
+    void SetOnSensorStopped(std::function<void(const std::string&)> handler) { onSensorStopped_ = std::move(handler); }
 
     // ---- the design surface
     // The backdrop control's position in the design area.
@@ -153,6 +156,7 @@ private:
     void InstallTree(std::unique_ptr<TedNV2Tree> tree);
     void SelectRoot();
     void DesktopPictureChanged();
+    void SensorStopped(const std::string& key, const std::string& reason);
 
     IMessageBoxes& messages_;
     TOptions& options_;
@@ -183,6 +187,7 @@ private:
     std::string currentFile_;
     std::function<void(bool)> onModifiedChange_;
     std::function<void()> onDesktopChanged_;
+    std::function<void(const std::string&)> onSensorStopped_;
 };
 
 }  // namespace nv
