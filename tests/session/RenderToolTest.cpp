@@ -1,5 +1,8 @@
 // nmltool render: the layout drawn into a PNG file without a display.
+#include <cstdio>
 #include <cstdlib>
+#include <tuple>
+#include <utility>
 
 #include "SessionTestSupport.h"
 
@@ -18,6 +21,33 @@ int RunRender(const std::string& arguments) {
     const std::string command = (nvtest::binDir() / "nmltool").string() + " render " + arguments + " 2>/dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Standard error of one run, with its exit code.
+std::pair<int, std::string> RunRenderForErrors(const std::string& arguments) {
+    const std::string command = (nvtest::binDir() / "nmltool").string() + " render " + arguments + " 2>&1 >/dev/null";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, output};
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST(RenderTool, SaysWhatIsWrongWithTheLayoutPath) {
+    nvtest::TempRegistry registry;
+    nvtest::TempDir dir;
+    ASSERT_TRUE(std::filesystem::exists(nvtest::binDir() / "nmltool")) << "nmltool is built with the tests";
+    const std::string png = (dir.path() / "out.png").string();
+    auto [rc, output] = RunRenderForErrors(dir.path().string() + " " + png);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(output, "nmltool render: " + dir.path().string() + " is a folder, not a layout file\n");
+    const std::string missing = (dir.path() / "missing.nml").string();
+    std::tie(rc, output) = RunRenderForErrors(missing + " " + png);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(output, "nmltool render: " + missing + " does not exist\n");
 }
 
 TEST(RenderTool, DrawsTheLayoutIntoAPngAndRefusesWhatItCannotShow) {
