@@ -54,8 +54,8 @@ TEST(RenderTool, DrawsTheLayoutIntoAPngAndRefusesWhatItCannotShow) {
     nvtest::TempRegistry registry;  // the tool reads the same registry
     nvtest::TempDir dir;
     Delivered cpu("NV2Gen_CPUinfo"), graph("NV2Vis_Graph");
-    if (!cpu.handle || !graph.handle || !std::filesystem::exists(nvtest::binDir() / "nmltool"))
-        GTEST_SKIP() << "nmltool or the delivered plug-ins are not built";
+    ASSERT_TRUE(cpu.handle && graph.handle && std::filesystem::exists(nvtest::binDir() / "nmltool"))
+        << "nmltool and the delivered plug-ins must be built beside the tests";
     ASSERT_TRUE(cpu.Register(nv::TPlugInKind::General, "CPU Info"));
     ASSERT_TRUE(graph.Register(nv::TPlugInKind::Visual, "Graph"));
 
