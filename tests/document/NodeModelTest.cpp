@@ -5,6 +5,7 @@
 #include <nvdoc/Tree.h>
 
 #include "Fakes.h"
+#include "ScopedLocale.h"
 
 using namespace nv;
 using namespace nvtest;
@@ -203,6 +204,26 @@ TEST(NodeModel, FloatFormat) {
     } cases[] = {{12.5, "12.5"}, {3, "3"}, {-0.25, "-0.25"}, {1.0 / 3, "0.333333333333333"},
                  {1e20, "1E20"}, {1e-10, "1E-10"}, {123456789012345678.0, "1.23456789012346E17"}};
     for (const auto& c : cases) EXPECT_EQ(FormatFloatGeneral(c.v), c.text);
+}
+
+TEST(NodeModel, NumbersReadAndWriteAlikeUnderACommaDecimalLocale) {
+    nvtest::ScopedLocale german(nvtest::kCommaDecimalLocale);
+    ASSERT_TRUE(german.ok()) << "the locale " << nvtest::kCommaDecimalLocale
+                             << " is missing: scripts/install-deps.sh generates it";
+    struct {
+        const char* text;
+        TCoordinateKind kind;
+        int value;
+    } coordinates[] = {{"12.6", TCoordinateKind::Rounded, 13}, {" +7.5e0 ", TCoordinateKind::Rounded, 8},
+                       {"1e-400", TCoordinateKind::Rounded, 0},  {"12,6", TCoordinateKind::Invalid, 0},
+                       {"1e400", TCoordinateKind::Invalid, 0},   {"12", TCoordinateKind::Integer, 12}};
+    for (const auto& c : coordinates) {
+        int v = 0;
+        EXPECT_EQ(ParseCoordinate(c.text, v), c.kind) << c.text;
+        if (c.kind != TCoordinateKind::Invalid) EXPECT_EQ(v, c.value) << c.text;
+    }
+    EXPECT_EQ(FormatFloatGeneral(12.5), "12.5");
+    EXPECT_EQ(FormatFloatGeneral(-1.5e-7), "-1.5E-7");
 }
 
 TEST(NodeModel, ValuesTravelFromSensorToVisualPanel) {

@@ -20,7 +20,7 @@ using Installed = nvtest::InstalledPlugIn;
 TEST(HostAdapters, GraphPluginGivesItsParametersAndEditors) {
     nvtest::TempRegistry registry;
     Installed graph("NV2Vis_Graph", TPlugInKind::Visual, "Graph");
-    if (!graph.ok()) GTEST_SKIP() << "NV2Vis_Graph is not built";
+    ASSERT_TRUE(graph.ok()) << "NV2Vis_Graph must be built beside the tests";
     TVISPlugInList plugins;
     plugins.LoadAll();
     ASSERT_EQ(plugins.Count(), 1);
@@ -43,7 +43,7 @@ TEST(HostAdapters, GraphPluginGivesItsParametersAndEditors) {
 TEST(HostAdapters, CpuPluginGivesItsSensors) {
     nvtest::TempRegistry registry;
     Installed cpu("NV2Gen_CPUinfo", TPlugInKind::General, "CPU Info");
-    if (!cpu.ok()) GTEST_SKIP() << "NV2Gen_CPUinfo is not built";
+    ASSERT_TRUE(cpu.ok()) << "NV2Gen_CPUinfo must be built beside the tests";
     TGenPlugInList plugins;
     plugins.LoadAll();
     ASSERT_EQ(plugins.Count(), 1);

@@ -10,7 +10,7 @@ namespace {
 
 TEST(FileVersion, ReadsTheRecordOfABuiltModule) {
     const auto module = nvtest::binDir() / "NV2Gen_CPUinfo.so";
-    if (!std::filesystem::exists(module)) GTEST_SKIP() << "NV2Gen_CPUinfo is not built";
+    ASSERT_TRUE(std::filesystem::exists(module)) << "NV2Gen_CPUinfo must be built beside the tests: " << module;
     nv::TFileVersion version;
     version.SetFilename(module.string());
     EXPECT_EQ(version.FileVersion(), "0.2.2.4");

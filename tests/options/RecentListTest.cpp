@@ -88,6 +88,7 @@ TEST(RecentList, PickingAnEntryOpensItThenRemovesIt) {
         opened.push_back(path);
         // The main window puts the file it leaves into the list while opening.
         list.Add("/current.nml");
+        return true;
     });
     for (auto p : {"/a.nml", "/b.nml"}) list.Add(p);
     list.RebuildMenu();
@@ -97,6 +98,21 @@ TEST(RecentList, PickingAnEntryOpensItThenRemovesIt) {
     EXPECT_EQ(Captions(list), (std::vector<std::string>{"1. /a.nml", "2. /current.nml"}));
     list.PickMenuItem(7);  // no such item
     EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST(RecentList, AnOpenThatDidNotHappenKeepsTheEntry) {
+    TRecentList list;
+    int asked = 0;
+    list.SetOnOpen([&](const std::string&) {
+        ++asked;
+        return false;  // cancelled at the save question
+    });
+    for (auto p : {"/a.nml", "/b.nml"}) list.Add(p);
+    list.RebuildMenu();
+    list.PickMenuItem(0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Paths(list), (std::vector<std::string>{"/a.nml", "/b.nml"}));
+    EXPECT_EQ(Captions(list), (std::vector<std::string>{"1. /a.nml", "2. /b.nml"}));
 }
 
 TEST(RecentList, SaveWritesNumberedValuesAndLoadKeepsTheStoredOrder) {

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(DeliveredPlugIns, CpuInfoParametersAndEditors) {
     Delivered cpu("NV2Gen_CPUinfo");
-    if (!cpu.handle) GTEST_SKIP() << "NV2Gen_CPUinfo is not built";
+    ASSERT_TRUE(cpu.handle) << "NV2Gen_CPUinfo must be built beside the tests";
     ASSERT_TRUE(cpu.Register(TPlugInKind::General, "CPU Info"));
     TGenPlugInList list(0, &sink);
     list.LoadAll();
@@ -78,7 +78,7 @@ TEST_F(DeliveredPlugIns, CpuInfoParametersAndEditors) {
 
 TEST_F(DeliveredPlugIns, GraphParametersEditorsAndSetup) {
     Delivered graph("NV2Vis_Graph");
-    if (!graph.handle) GTEST_SKIP() << "NV2Vis_Graph is not built";
+    ASSERT_TRUE(graph.handle) << "NV2Vis_Graph must be built beside the tests";
     ASSERT_TRUE(graph.Register(TPlugInKind::Visual, "Graph"));
     TVISPlugInList list(&sink);
     list.LoadAll();

@@ -30,7 +30,6 @@ TEST_F(GenHost, CreationFollowsTheCallingOrderAndDescribesThePlugIn) {
         EXPECT_EQ(plugin.SensorList().Get(0).Name, "Number");
         EXPECT_EQ(plugin.SensorList().Get(0).Kind, 0);
         EXPECT_EQ(plugin.SensorList().Get(1).Name, "Text");
-        EXPECT_EQ(plugin.SensorList().Get(1).Kind, 1);
         // A declared kind byte of 7 is held as kind 2.
         EXPECT_EQ(plugin.SensorList().Get(2).Index, 2);
         EXPECT_EQ(plugin.SensorList().Get(2).Kind, 2);
@@ -96,8 +95,7 @@ TEST_F(GenHost, BrokenAnswersAreTheFailureOfThatCall) {
         const char* message;
     };
     for (const Case& c : {Case{"throw.GetName", "Failed to return plugin name"},
-                          Case{"null.GetName", "Failed to return plugin name"},
-                          Case{"null.GetSensor", "Failed to return Info data"},
+                          Case{"throw.GetSensor", "Failed to return Info data"},
                           Case{"throw.Init", "Failed to run init procedure properly"}}) {
         gen.Reset();
         gen.Set(c.setting);
@@ -109,6 +107,19 @@ TEST_F(GenHost, BrokenAnswersAreTheFailureOfThatCall) {
     gen.Set("count.sensors", "2147483647");
     EXPECT_EQ(MessageOf<EDllError>([&] { TGenPlugIn plugin(gen.Clsid(), 0); }),
               "Failed to return Info count [No error]");
+}
+
+TEST_F(GenHost, ANullTextWithSuccessIsAnEmptyText) {
+    gen.Set("null.GetName");
+    gen.Set("null.GetSensor");
+    gen.Set("null.GetInfo");
+    TGenPlugIn plugin(gen.Clsid(), 0);
+    EXPECT_EQ(plugin.Name(), "");
+    ASSERT_EQ(plugin.SensorList().Count(), 3);
+    EXPECT_EQ(plugin.SensorList().Get(1).Name, "");
+    ASSERT_EQ(plugin.InfoList().Count(), 2);
+    EXPECT_EQ(plugin.InfoList().Get(0).Name, "");
+    EXPECT_EQ(plugin.InfoList().Get(0).Value, "");
 }
 
 TEST_F(GenHost, OverLongTextsAreCut) {

@@ -68,12 +68,12 @@ TEST_F(NMLXHost, FailuresCarryTheLastError) {
 }
 
 TEST_F(NMLXHost, ReservedNamesIgnoreCase) {
-    for (const char* tag : {"sensor", "NML", "Display", "eventhandler", "#text", "Action"})
+    for (const char* tag : {"sensor", "NML", "Display", "eventhandler", "#text", "Action", "execute"})
         EXPECT_TRUE(IsReservedNMLXTag(tag)) << tag;
     for (const char* tag : {"gauge", "sensors", "", "text2"}) EXPECT_FALSE(IsReservedNMLXTag(tag)) << tag;
 }
 
-TEST_F(NMLXHost, AReservedTagIsRefusedAndEndsTheLoading) {
+TEST_F(NMLXHost, AReservedTagIsRefusedByNameAndTheOthersLoad) {
     // Registry order: nmlx1, nmlx2a, nmlx2b.
     Certify(TPlugInKind::NMLX, nmlx1.ClsidText(), "TestNMLX1", 500);
     Certify(TPlugInKind::NMLX, nmlx2a.ClsidText(), "TestNMLX2a", 500);
@@ -81,16 +81,25 @@ TEST_F(NMLXHost, AReservedTagIsRefusedAndEndsTheLoading) {
     nmlx2a.Set("tag", "sensor");
 
     TNMLXPlugInList list(0, &sink);
-    EXPECT_EQ(MessageOf<EDllError>([&] { list.LoadAll(); }),
-              "NMLx Plugin violates reserved word list.\r\nPlugin: TestNMLX2a\r\nNML Node Name: sensor");
-    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(MessageOf<EPlugInLoadError>([&] { list.LoadAll(); }),
+              "NMLX PlugIn: TestNMLX2a (" + nmlx2a.ClsidText() +
+                  ") was not loaded\r\nNMLx Plugin violates reserved word list.\r\nPlugin: TestNMLX2a\r\nNML Node Name: "
+                  "sensor");
+    ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Items(0).Name(), "TestNMLX1");
+    EXPECT_EQ(list.Items(1).Name(), "TestNMLX2b");
     EXPECT_EQ(nmlx2a.CountOf("Terminate"), 1);  // the refused plug-in was released
-    EXPECT_EQ(nmlx2b.CountOf("GetName"), 0);    // later plug-ins were not loaded
 
     nmlx2a.Set("tag", "needle");
     list.LoadAll();
     EXPECT_EQ(list.Count(), 3);
+}
+
+TEST_F(NMLXHost, ANullTagWithSuccessIsAnEmptyTag) {
+    nmlx1.Set("null.GetTagName");
+    TNMLXPlugIn plugin(nmlx1.Clsid(), 0);
+    EXPECT_EQ(plugin.TagName(), "");
+    EXPECT_EQ(plugin.Name(), "TestNMLX1");
 }
 
 TEST_F(NMLXHost, DeleteMovesTheLastEntryIntoTheGap) {

@@ -87,20 +87,27 @@ TEST_F(GenList, MissingOrEmptyListLoadsNothingQuietly) {
     EXPECT_TRUE(sink.Warnings.empty());
 }
 
-TEST_F(GenList, AFailingPlugInEndsTheLoadingAndKeepsThoseBefore) {
+TEST_F(GenList, AFailingPlugInIsReportedByNameAndTheOthersLoad) {
+    // Registry order: TestGen, TestGen2, Later.
     Certify(TPlugInKind::General, gen.ClsidText(), "TestGen", 400);
     Certify(TPlugInKind::General, gen2.ClsidText(), "TestGen2", 400);
-    // Listed after both; reaching it would raise "Class not registered".
-    Certify(TPlugInKind::General, "{A3000000-0000-4000-8000-000000000001}", "Later", 400);
-    gen2.Set("fail.Init");
+    Certify(TPlugInKind::General, "{A3000000-0000-4000-8000-000000000001}", "Later", 400);  // not registered
+    gen.Set("fail.Init");
 
     TGenPlugInList list(0, &sink);
-    EXPECT_EQ(MessageOf<EDllError>([&] { list.LoadAll(); }), "Failed to run init procedure properly [Init failed]");
+    const std::string message = MessageOf<EPlugInLoadError>([&] { list.LoadAll(); });
     ASSERT_EQ(list.Count(), 1);
-    EXPECT_EQ(list.Items(0).Name(), "TestGen");
+    EXPECT_EQ(list.Items(0).Name(), "TestGen2");
+    EXPECT_EQ(message.rfind("General PlugIn: TestGen (" + gen.ClsidText() +
+                                ") was not loaded\r\nFailed to run init procedure properly [Init failed]\r\n\r\n"
+                                "General PlugIn: Later ({A3000000-0000-4000-8000-000000000001}) was not loaded\r\n"
+                                "Class not registered",
+                            0),
+              0u)
+        << message;
 }
 
-TEST_F(GenList, BadEntriesRaiseThePlatformErrors) {
+TEST_F(GenList, BadEntriesAreReportedWithThePlatformErrors) {
     // A refused entry's key is never converted; an accepted one must be a class identifier.
     Certify(TPlugInKind::General, "not a guid", "Old", 299);
     TGenPlugInList list(0, &sink);
@@ -108,19 +115,24 @@ TEST_F(GenList, BadEntriesRaiseThePlatformErrors) {
     EXPECT_EQ(sink.Warnings.size(), 1u);
 
     Certify(TPlugInKind::General, "not a guid either", "Fine", 400);
-    EXPECT_EQ(MessageOf<EComError>([&] { list.LoadAll(); }), "Invalid class string: not a guid either");
+    EXPECT_EQ(MessageOf<EPlugInLoadError>([&] { list.LoadAll(); }),
+              "General PlugIn: Fine (not a guid either) was not loaded\r\nInvalid class string: not a guid either");
 
     nvtest::TempRegistry fresh;
     gen.Register();
     Certify(TPlugInKind::General, gen.ClsidText(), "TestGen", 400);
-    RegistryKey::create(HKEY_CURRENT_USER, PlugInListKey(TPlugInKind::General) + "\\{FFFFFFFF-0000-4000-8000-000000000001}")
+    const std::string broken = "{FFFFFFFF-0000-4000-8000-000000000001}";
+    RegistryKey::create(HKEY_CURRENT_USER, PlugInListKey(TPlugInKind::General) + "\\" + broken)
         .writeString("", "No version");
-    EXPECT_EQ(MessageOf<ERegistryError>([&] { list.LoadAll(); }), "Failed to get data for 'RequiredCoreVersion'");
+    EXPECT_EQ(MessageOf<EPlugInLoadError>([&] { list.LoadAll(); }),
+              "General PlugIn: No version (" + broken + ") was not loaded\r\nFailed to get data for 'RequiredCoreVersion'");
     EXPECT_EQ(list.Count(), 1);
 
-    RegistryKey::create(HKEY_CURRENT_USER, PlugInListKey(TPlugInKind::General) + "\\{FFFFFFFF-0000-4000-8000-000000000001}")
+    RegistryKey::create(HKEY_CURRENT_USER, PlugInListKey(TPlugInKind::General) + "\\" + broken)
         .writeString("RequiredCoreVersion", "400");
-    EXPECT_EQ(MessageOf<ERegistryError>([&] { list.LoadAll(); }), "Invalid data type for 'RequiredCoreVersion'");
+    EXPECT_EQ(MessageOf<EPlugInLoadError>([&] { list.LoadAll(); }),
+              "General PlugIn: No version (" + broken + ") was not loaded\r\nInvalid data type for 'RequiredCoreVersion'");
+    EXPECT_EQ(list.Count(), 1);
 }
 
 TEST_F(GenList, LoadByNameAddsEveryPlugInOfThatName) {
@@ -156,6 +168,17 @@ TEST_F(GenList, IndexOfNameLoadsARegisteredPlugInOnDemand) {
     EXPECT_EQ(list.Entry(2), nullptr);
     EXPECT_EQ(list.Entry(-1), nullptr);
     EXPECT_THROW(list.Items(2), EOutOfBounds);
+}
+
+TEST_F(GenList, ARegistryNameThatDiffersFromThePlugInsOwnLoadsItOnce) {
+    Certify(TPlugInKind::General, gen.ClsidText(), "Listed As", 400);
+    TGenPlugInList list(0, &sink);
+    EXPECT_EQ(list.IndexOfName("listed as"), 0);
+    EXPECT_EQ(list.IndexOfName("Listed As"), 0);
+    EXPECT_TRUE(list.LoadByName("Listed As"));
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0).Name(), "TestGen");
+    EXPECT_EQ(gen.CountOf("Init"), 1);
 }
 
 TEST_F(GenList, AddThatFailsAddsNothing) {

@@ -54,7 +54,6 @@ TEST_F(VisHost, EveryResultButSOkFailsACreationStep) {
         const char* message;
     };
     for (const Case& c : {Case{"hr.GetName", "0x80004001", "Failed To Return Plugin Name"},
-                          Case{"null.GetName", "", "Failed To Return Plugin Name"},
                           Case{"hr.GetVersion", "1", "Failed To Return Version Number"},
                           Case{"fail.GetRequiredCoreVersion", "", "Failed to return RequiredCoreVersion Number"},
                           Case{"fail.GetInfoCount", "", "Failed to return Info count"},
@@ -63,6 +62,15 @@ TEST_F(VisHost, EveryResultButSOkFailsACreationStep) {
         vis2.Set(c.setting, c.value);
         EXPECT_EQ(MessageOf<EDllError>([&] { TVISPlugIn plugin(vis2.Clsid()); }), c.message) << c.setting;
     }
+}
+
+TEST_F(VisHost, ANullTextWithSuccessIsAnEmptyText) {
+    vis2.Set("null.GetName");
+    vis2.Set("null.GetInfo");
+    TVISPlugIn plugin(vis2.Clsid());
+    EXPECT_EQ(plugin.Name(), "");
+    ASSERT_GE(plugin.InfoList().Count(), 1);
+    EXPECT_EQ(plugin.InfoList().Get(0).Name, "");
 }
 
 TEST_F(VisHost, SetupAnswers) {

@@ -45,7 +45,12 @@ TEST_F(VarMgr, IntervalItemsArePolledInTheFirstPassThenEveryIntervalPasses) {
         int pollsIn11Passes;
         const char* text;
     };
-    for (const Case& c : {Case{"5", 3, "5 Secs"}, Case{"1", 11, "1 Sec"}, Case{"0", 11, "0 Sec"}, Case{"2", 6, "2 Secs"}}) {
+    // Every text the sensor node reads as a whole number is an interval here
+    // too: blanks before it, "$" and "0x" hexadecimal; a negative one polls
+    // every pass.
+    for (const Case& c : {Case{"5", 3, "5 Secs"}, Case{"1", 11, "1 Sec"}, Case{"0", 11, "0 Sec"}, Case{"2", 6, "2 Secs"},
+                          Case{" 5", 3, "5 Secs"}, Case{"$A", 2, "10 Secs"}, Case{"0x2", 6, "2 Secs"},
+                          Case{"-3", 11, "0 Sec"}}) {
         TManualTime clock;
         TGenPlugInList list;
         auto counter = polltest::LoadFake(list);
@@ -154,13 +159,19 @@ TEST_F(VarMgr, AStoppedManagerPollsNothingUntilStarted) {
     EXPECT_EQ(fake->polls - before, 2);
 }
 
-TEST_F(VarMgr, AFailingPollDisablesTheItemForGood) {
+TEST_F(VarMgr, AFailingPollDisablesTheItemForGoodAndTellsItOnce) {
+    std::vector<std::string> stopped;
+    manager.SetOnItemStopped(
+        [&](const TVarItem& which, const std::string& reason) { stopped.push_back(which.Name() + ": " + reason); });
     TVarItem* item = Add("S", "1");
     int handled = 0;
     item->AddResultHandler([&](TVarItem&) { ++handled; });
     Passes(1);
+    EXPECT_TRUE(stopped.empty());
     fake->fail = true;
-    Passes(1);
+    Passes(3);
+    item->Update();
+    EXPECT_EQ(stopped, std::vector<std::string>{"S: Failed to execute poll function"});
     EXPECT_FALSE(item->Enabled());
     EXPECT_EQ(item->Result().Kind, 0);
     EXPECT_EQ(item->Result().NumValue, -1);
@@ -178,10 +189,14 @@ TEST_F(VarMgr, AnItemWithoutItsPlugInIsDisabledAfterItsFirstPass) {
     GUID missing{0x0F0F0002, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 2}};
     TVarItem* orphan = Add("O", "1", false, missing);
     TVarItem* nothing = manager.AddItem("N", "Min01", "", false, "", 0, static_cast<const TGenPlugIn*>(nullptr));
-    Passes(1);
+    std::vector<std::string> stopped;
+    manager.SetOnItemStopped(
+        [&](const TVarItem& which, const std::string& reason) { stopped.push_back(which.Name() + ": " + reason); });
+    Passes(2);
     EXPECT_FALSE(orphan->Enabled());
     EXPECT_FALSE(nothing->Enabled());
     EXPECT_EQ(orphan->Result().NumValue, -1);
+    EXPECT_EQ(stopped, (std::vector<std::string>{"O: its plug-in is not loaded", "N: its plug-in is not loaded"}));
 }
 
 TEST_F(VarMgr, AnUnloadedPlugInIsNeverCalledAgain) {

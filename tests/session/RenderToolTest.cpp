@@ -1,5 +1,8 @@
 // nmltool render: the layout drawn into a PNG file without a display.
+#include <cstdio>
 #include <cstdlib>
+#include <tuple>
+#include <utility>
 
 #include "SessionTestSupport.h"
 
@@ -20,12 +23,39 @@ int RunRender(const std::string& arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Standard error of one run, with its exit code.
+std::pair<int, std::string> RunRenderForErrors(const std::string& arguments) {
+    const std::string command = (nvtest::binDir() / "nmltool").string() + " render " + arguments + " 2>&1 >/dev/null";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, output};
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST(RenderTool, SaysWhatIsWrongWithTheLayoutPath) {
+    nvtest::TempRegistry registry;
+    nvtest::TempDir dir;
+    ASSERT_TRUE(std::filesystem::exists(nvtest::binDir() / "nmltool")) << "nmltool is built with the tests";
+    const std::string png = (dir.path() / "out.png").string();
+    auto [rc, output] = RunRenderForErrors(dir.path().string() + " " + png);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(output, "nmltool render: " + dir.path().string() + " is a folder, not a layout file\n");
+    const std::string missing = (dir.path() / "missing.nml").string();
+    std::tie(rc, output) = RunRenderForErrors(missing + " " + png);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(output, "nmltool render: " + missing + " does not exist\n");
+}
+
 TEST(RenderTool, DrawsTheLayoutIntoAPngAndRefusesWhatItCannotShow) {
     nvtest::TempRegistry registry;  // the tool reads the same registry
     nvtest::TempDir dir;
     Delivered cpu("NV2Gen_CPUinfo"), graph("NV2Vis_Graph");
-    if (!cpu.handle || !graph.handle || !std::filesystem::exists(nvtest::binDir() / "nmltool"))
-        GTEST_SKIP() << "nmltool or the delivered plug-ins are not built";
+    ASSERT_TRUE(cpu.handle && graph.handle && std::filesystem::exists(nvtest::binDir() / "nmltool"))
+        << "nmltool and the delivered plug-ins must be built beside the tests";
     ASSERT_TRUE(cpu.Register(nv::TPlugInKind::General, "CPU Info"));
     ASSERT_TRUE(graph.Register(nv::TPlugInKind::Visual, "Graph"));
 

@@ -121,6 +121,26 @@ TEST_F(SessionTest, VisualPositionsThatAreNoWholeNumbersAreRepaired) {
     EXPECT_EQ(Param(node, "height"), "100");
 }
 
+TEST_F(SessionTest, ASensorFeedingAVisualParameterDoesNotMarkTheDocumentModified) {
+    ASSERT_TRUE(session->OpenDocument(Fixture("sensor-in-parameter.nml")));
+    EXPECT_FALSE(session->Tree().Modified());
+    time.Advance(2000);
+    // The sensor's text reached the plug-in through the parameter.
+    EXPECT_EQ(Visual(0).ConfigString(), "Left=10|Top=10|Width=120|Height=80|Feed=Not working yet");
+    EXPECT_FALSE(session->Tree().Modified());
+}
+
+TEST_F(SessionTest, ASensorWhosePlugInStopsIsToldOnceByName) {
+    std::vector<std::string> told;
+    session->SetOnSensorStopped([&](const std::string& text) { told.push_back(text); });
+    ASSERT_TRUE(session->OpenDocument(Fixture("cpu-graph.nml")));
+    time.Advance(2000);
+    EXPECT_TRUE(told.empty());
+    session->GenPlugins().UnloadAll();
+    time.Advance(3000);
+    EXPECT_EQ(told, std::vector<std::string>{"Sensor CPU Info.Percent Usage stopped: its plug-in is not loaded"});
+}
+
 TEST_F(SessionTest, SaveWritesTheDocumentAndClearsModified) {
     ASSERT_TRUE(session->OpenDocument(Fixture("cpu-graph.nml")));
     const auto out = dir.path() / "saved.nml";

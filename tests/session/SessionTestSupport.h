@@ -80,7 +80,7 @@ inline void WriteBytes(const std::filesystem::path& file, const std::string& byt
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!cpu.handle || !graph.handle) GTEST_SKIP() << "the delivered plug-ins are not built";
+        ASSERT_TRUE(cpu.handle && graph.handle) << "the delivered plug-ins must be built beside the tests";
         ASSERT_TRUE(cpu.Register(nv::TPlugInKind::General, "CPU Info"));
         ASSERT_TRUE(graph.Register(nv::TPlugInKind::Visual, "Graph"));
         nv::TSessionServices services;

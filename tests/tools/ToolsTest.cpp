@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -128,6 +130,78 @@ TEST(NvPlugin, RefusesWhatIsNotAPlugInLibrary) {
         EXPECT_EQ(r.exitCode, 1) << r.output;
         EXPECT_NE(r.output.find("usage: nvplugin"), std::string::npos) << r.output;
     }
+}
+
+// The plug-in list as the editor reads it: every kind's entries.
+bool pluginListEmpty() {
+    for (const char* kind : {"General", "Visual", "NMLX"}) {
+        auto list = openFresh(HKEY_CURRENT_USER, std::string("\\software\\The Norvane Project\\CertifiedPlugins\\") + kind);
+        if (list.valid() && !list.subKeyNames().empty()) return false;
+    }
+    return true;
+}
+
+// Sets NVTEST_THROW for the tools started while it lives.
+struct ThrowIn {
+    explicit ThrowIn(const char* where) { setenv("NVTEST_THROW", where, 1); }
+    ~ThrowIn() { unsetenv("NVTEST_THROW"); }
+};
+
+const std::string kThrowerClsid = "{9A4C2E61-3B5D-4F70-8192-A3B4C5D6E7F8}";
+
+TEST(NvPlugin, ACutShortLibraryIsRefusedByName) {
+    nvtest::TempRegistry registry;
+    nvtest::TempDir dir;
+    std::ifstream in(TOOL_GEN_PLUGIN, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t size : {size_t(2048), size_t(4096), size_t(16384)}) {
+        ASSERT_GT(whole.size(), size);
+        const std::string cut = (dir.path() / ("cut-" + std::to_string(size) + ".so")).string();
+        std::ofstream(cut, std::ios::binary).write(whole.data(), std::streamsize(size));
+        for (bool install : {true, false}) {
+            ToolRun r = install ? nvplugin({"install", cut}) : nvregsvr({cut});
+            EXPECT_EQ(r.exitCode, 2) << r.output;
+            EXPECT_NE(r.output.find("cannot load " + cut + ": the file is cut short"), std::string::npos) << r.output;
+        }
+    }
+    EXPECT_TRUE(pluginListEmpty());
+}
+
+TEST(NvPlugin, ExceptionsOutOfPlugInCodeFailTheInstallAndTakeItBack) {
+    nvtest::TempRegistry registry;
+    struct Case {
+        const char* where;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {"register", 4, "DllRegisterServer threw an exception: registration broke down"},
+        {"register unregister", 4, "DllRegisterServer threw an exception: registration broke down"},
+        {"factory", 5, "cannot create the object"},
+    };
+    for (const Case& c : cases) {
+        ThrowIn throwing(c.where);
+        ToolRun r = nvplugin({"install", TOOL_THROWING_PLUGIN});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.where << ": " << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.where << ": " << r.output;
+        EXPECT_EQ(r.output.find("terminate"), std::string::npos) << r.output;
+        EXPECT_FALSE(classRegistered(kThrowerClsid)) << c.where << ": the registration stays behind";
+        EXPECT_TRUE(pluginListEmpty()) << c.where;
+    }
+    ThrowIn throwing("register");
+    ToolRun r = nvregsvr({TOOL_THROWING_PLUGIN});
+    EXPECT_EQ(r.exitCode, 4) << r.output;
+    EXPECT_NE(r.output.find("DllRegisterServer threw an exception"), std::string::npos) << r.output;
+}
+
+TEST(NvPlugin, APlugInListThatCannotBeSavedFailsTheInstall) {
+    nvtest::TempRegistry registry;
+    // The user's hive is a folder: it can neither be read nor written, even by root.
+    std::filesystem::create_directory(registry.dir() / "HKEY_CURRENT_USER.reg");
+    ToolRun r = nvplugin({"install", TOOL_GEN_PLUGIN});
+    EXPECT_EQ(r.exitCode, 7) << r.output;
+    EXPECT_NE(r.output.find((registry.dir() / "HKEY_CURRENT_USER.reg").string()), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("installed General plug-in"), std::string::npos) << r.output;
+    EXPECT_FALSE(classRegistered(kGenClsid)) << "a failed install takes its registration back";
 }
 
 TEST(NvRegSvr, RegistersUnregistersAndExplainsFailures) {

@@ -53,7 +53,7 @@ TEST(Engine, InstalledPlugInsAreLoadedAndDescribedAtStartUp) {
     EditorSession session;
     Installed graph("NV2Vis_Graph", nv::TPlugInKind::Visual, "Graph");
     Installed cpu("NV2Gen_CPUinfo", nv::TPlugInKind::General, "CPU Info");
-    if (!graph.ok() || !cpu.ok()) GTEST_SKIP() << "the delivered plug-ins are not built";
+    ASSERT_TRUE(graph.ok() && cpu.ok()) << "the delivered plug-ins must be built beside the tests";
     ASSERT_TRUE(session.Start());
     nvui::TveMain& main = session.Windows().veMain();
     ASSERT_EQ(main.VisPlugins()->Count(), 1);

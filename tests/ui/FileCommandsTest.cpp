@@ -228,6 +228,28 @@ TEST(FileCommands, RecentListReopensAFile) {
     EXPECT_EQ(formCount(main), 2);
 }
 
+TEST(FileCommands, CancellingAReopenAtTheSaveQuestionKeepsTheRecentEntry) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    nvui::TveMain& main = session.Windows().veMain();
+    nvtest::TempDir folder;
+    const QString copy = QString::fromStdString((folder.path() / "copy.nml").string());
+    ASSERT_TRUE(QFile::copy(fixture("two-forms.nml"), copy));
+    ASSERT_TRUE(main.OpenFile(copy, TOpenMode::Open));
+    ASSERT_TRUE(main.NewDocument());
+    modify(main);
+    session.answers = {MsgAnswer::Cancel};
+    ASSERT_EQ(main.Reopen1->actions().size(), 1);
+    main.Reopen1->actions()[0]->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.asked.empty(); }, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session.asked.back().text, "Configuration has been changed, Save ?");
+    EXPECT_TRUE(main.CurrentFile().isEmpty());
+    ASSERT_EQ(main.RecentList().Count(), 1);
+    EXPECT_EQ(main.RecentList().Entries()[0].Path, copy.toStdString());
+    EXPECT_EQ(main.Reopen1->actions().size(), 1);
+}
+
 TEST(PlugInManager, EnabledOnlyForAnExistingProgramAndEndsWithoutSavingOptions) {
     for (const char* path : {"", "/no/such/manager", "/bin/true"}) {
         EditorSession session;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -127,6 +128,7 @@ int RunRender(const Args& args) {
     services.Desktop = &desktop;
     services.Options = &options;
     nv::TEditorSession session(services);
+    session.SetOnSensorStopped([](const std::string& text) { std::cerr << "nmltool render: " << text << '\n'; });
     session.LoadOptions();
     session.ApplyDesktopOptions();
     try {
@@ -136,7 +138,11 @@ int RunRender(const Args& args) {
         ReportException(e);
     }
     if (!session.OpenDocument(files[0])) {
-        std::cerr << "nmltool render: " << files[0] << " does not exist\n";
+        std::error_code ec;
+        const char* why = std::filesystem::is_directory(files[0], ec) ? "is a folder, not a layout file"
+                          : std::filesystem::exists(files[0], ec)     ? "is not a regular file"
+                                                                      : "does not exist";
+        std::cerr << "nmltool render: " << files[0] << ' ' << why << '\n';
         return 1;
     }
     // A plug-in that fails while polling or drawing is reported; the others

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -40,23 +41,35 @@ std::string serverPathOf(const std::string& clsid) {
     return key ? key.readString("").value_or("") : std::string();
 }
 
+// Every HKCR CLSID entry whose InprocServer32 names the file at path.
+std::vector<std::string> classesRegisteredFor(const std::string& libraryPath) {
+    std::vector<std::string> found;
+    const std::string wanted = canonicalPath(libraryPath);
+    RegistryKey classes = RegistryKey::open(HKEY_CLASSES_ROOT, "CLSID");
+    if (!classes) return found;
+    for (const std::string& name : classes.subKeyNames()) {
+        std::string path = serverPathOf(name);
+        if (!path.empty() && canonicalPath(path) == wanted) found.push_back(name);
+    }
+    return found;
+}
+
 // The classes a freshly registered library serves: from the frame's export,
 // else every HKCR CLSID entry whose InprocServer32 names this file.
 std::vector<CLSID> classesServedBy(const ServerLibrary& library) {
     if (auto fn = reinterpret_cast<NvGetServerClassIdFn>(library.symbol("NvGetServerClassId"))) {
         CLSID clsid{};
-        if (SUCCEEDED(fn(&clsid))) return {clsid};
+        HRESULT hr = E_FAIL;
+        try {
+            hr = fn(&clsid);
+        } catch (...) {
+            hr = E_UNEXPECTED;  // plug-in code throwing is its failure; the registry tells instead
+        }
+        if (SUCCEEDED(hr)) return {clsid};
     }
     std::vector<CLSID> found;
-    const std::string wanted = canonicalPath(library.path());
-    RegistryKey classes = RegistryKey::open(HKEY_CLASSES_ROOT, "CLSID");
-    if (!classes) return found;
-    for (const std::string& name : classes.subKeyNames()) {
-        auto clsid = guidFromString(name);
-        if (!clsid) continue;
-        std::string path = serverPathOf(name);
-        if (!path.empty() && canonicalPath(path) == wanted) found.push_back(*clsid);
-    }
+    for (const std::string& name : classesRegisteredFor(library.path()))
+        if (auto clsid = guidFromString(name)) found.push_back(*clsid);
     return found;
 }
 
@@ -139,7 +152,14 @@ bool describeClass(const CLSID& clsid, Description& d, std::string& error) {
         if (const char* why = NvComLastLoadError(); why && *why) error += std::string(": ") + why;
         return false;
     }
-    return describeObject(object, d, error);
+    try {
+        return describeObject(object, d, error);
+    } catch (const std::exception& e) {
+        error = std::string("the plug-in threw an exception: ") + e.what();
+    } catch (...) {
+        error = "the plug-in threw an exception";
+    }
+    return false;
 }
 
 // Whether another installed plug-in is served by the library at path.
@@ -151,6 +171,20 @@ bool libraryServesAnotherPlugin(const std::string& path, const std::string& clsi
         if (!other.empty() && canonicalPath(other) == wanted) return true;
     }
     return false;
+}
+
+// Deletes HKCR\CLSID\{clsid} and the ProgID that names this class.
+void removeClassEntries(const std::string& clsid) {
+    RegistryKey progIdKey = RegistryKey::open(HKEY_CLASSES_ROOT, "CLSID\\" + clsid + "\\ProgID");
+    std::string progId = progIdKey ? progIdKey.readString("").value_or("") : std::string();
+    progIdKey.close();
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, ("CLSID\\" + clsid).c_str());
+    if (!progId.empty()) {
+        RegistryKey owner = RegistryKey::open(HKEY_CLASSES_ROOT, progId + "\\CLSID");
+        std::string ownerClsid = owner ? owner.readString("").value_or("") : std::string();
+        owner.close();
+        if (sameText(ownerClsid, clsid)) RegDeleteTreeA(HKEY_CLASSES_ROOT, progId.c_str());
+    }
 }
 
 // Takes the class registration of a removed plug-in out of HKCR: through the
@@ -172,58 +206,76 @@ void unregisterClass(const std::string& clsid) {
                      kTool, path.c_str(),
                      library.error().empty() ? "DllUnregisterServer missing or failed" : library.error().c_str());
     }
-    RegistryKey progIdKey = RegistryKey::open(HKEY_CLASSES_ROOT, "CLSID\\" + clsid + "\\ProgID");
-    std::string progId = progIdKey ? progIdKey.readString("").value_or("") : std::string();
-    progIdKey.close();
-    RegDeleteTreeA(HKEY_CLASSES_ROOT, ("CLSID\\" + clsid).c_str());
-    if (!progId.empty()) {
-        RegistryKey owner = RegistryKey::open(HKEY_CLASSES_ROOT, progId + "\\CLSID");
-        std::string ownerClsid = owner ? owner.readString("").value_or("") : std::string();
-        owner.close();
-        if (sameText(ownerClsid, clsid)) RegDeleteTreeA(HKEY_CLASSES_ROOT, progId.c_str());
-    }
+    removeClassEntries(clsid);
+}
+
+// Takes back the classes that a failed install registered: the library's own
+// DllUnregisterServer when it had registered nothing before, then by hand
+// whatever entries of this file it added and left. Classes registered before
+// the install stay.
+void rollBackRegistration(const std::string& path, const std::vector<std::string>& before) {
+    auto wasThere = [&](const std::string& clsid) {
+        for (const std::string& b : before)
+            if (sameText(b, clsid)) return true;
+        return false;
+    };
+    CoFreeUnusedLibraries();
+    if (before.empty()) runServerRegistration(kTool, path, true, true);
+    for (const std::string& clsid : classesRegisteredFor(path))
+        if (!wasThere(clsid)) removeClassEntries(clsid);
 }
 
 }  // namespace
 
 int installPlugin(const std::string& libraryPath) {
     const std::string path = absolutePath(libraryPath);
+    const std::vector<std::string> before = classesRegisteredFor(path);
     int rc = runServerRegistration(kTool, path, false, true);
+    if (rc == kExitCallFailed) rollBackRegistration(path, before);  // it may have registered part
     if (rc != kExitOk) return rc;
 
-    ServerLibrary library;  // held so the class lookup can ask the library itself
-    if (!library.load(path)) {
-        std::fprintf(stderr, "%s: cannot load %s: %s\n", kTool, path.c_str(), library.error().c_str());
-        return kExitCannotLoad;
-    }
-    const std::vector<CLSID> classes = classesServedBy(library);
-    if (classes.empty()) {
-        std::fprintf(stderr, "%s: %s registered no class under HKEY_CLASSES_ROOT\\CLSID with its own path\n", kTool,
-                     path.c_str());
-        return kExitNotAPlugin;
-    }
-
     std::vector<PluginEntry> entries;
-    for (const CLSID& clsid : classes) {
-        Description d;
-        std::string error;
-        if (!describeClass(clsid, d, error)) {
-            std::fprintf(stderr, "%s: %s, class %s: %s\n", kTool, path.c_str(), guidToString(clsid).c_str(),
-                         error.c_str());
-            CoFreeUnusedLibraries();
-            runServerRegistration(kTool, path, true, true);  // leave nothing half installed
+    {
+        ServerLibrary library;  // held so the class lookup can ask the library itself
+        if (!library.load(path)) {
+            std::fprintf(stderr, "%s: cannot load %s: %s\n", kTool, path.c_str(), library.error().c_str());
+            rollBackRegistration(path, before);
+            return kExitCannotLoad;
+        }
+        const std::vector<CLSID> classes = classesServedBy(library);
+        if (classes.empty()) {
+            std::fprintf(stderr, "%s: %s registered no class under HKEY_CLASSES_ROOT\\CLSID with its own path\n",
+                         kTool, path.c_str());
             return kExitNotAPlugin;
         }
-        entries.push_back({d.kind, guidToString(clsid), d.name, d.requiredCoreVersion});
+        for (const CLSID& clsid : classes) {
+            Description d;
+            std::string error;
+            if (!describeClass(clsid, d, error)) {
+                std::fprintf(stderr, "%s: %s, class %s: %s\n", kTool, path.c_str(), guidToString(clsid).c_str(),
+                             error.c_str());
+                rollBackRegistration(path, before);  // leave nothing half installed
+                return kExitNotAPlugin;
+            }
+            entries.push_back({d.kind, guidToString(clsid), d.name, d.requiredCoreVersion});
+        }
     }
     CoFreeUnusedLibraries();
 
+    // The list is written and saved whole before anything is reported as
+    // installed; a list that cannot be saved takes the install back.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PluginEntry& e = entries[i];
+        if (writePluginEntry(e)) continue;
+        std::fprintf(stderr,
+                     "%s: cannot save HKEY_CURRENT_USER%s\\%s: the plug-in list could not be written (see the "
+                     "registry file named above); nothing was installed\n",
+                     kTool, kindKeyPath(e.kind).c_str(), e.clsid.c_str());
+        for (size_t k = 0; k < i; ++k) deletePluginEntry(entries[k].kind, entries[k].clsid);
+        rollBackRegistration(path, before);
+        return kExitRegistry;
+    }
     for (const PluginEntry& e : entries) {
-        if (!writePluginEntry(e)) {
-            std::fprintf(stderr, "%s: cannot write HKEY_CURRENT_USER%s\\%s\n", kTool, kindKeyPath(e.kind).c_str(),
-                         e.clsid.c_str());
-            return kExitRegistry;
-        }
         std::printf("%s: installed %s plug-in \"%s\" %s (requires core version %u)\n", kTool, kindName(e.kind),
                     e.name.c_str(), e.clsid.c_str(), static_cast<unsigned>(*e.requiredCoreVersion));
         if (*e.requiredCoreVersion < kLowestAcceptedCore || *e.requiredCoreVersion > kCoreVersion)

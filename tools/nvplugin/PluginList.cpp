@@ -40,12 +40,14 @@ bool writePluginEntry(const PluginEntry& entry) {
     if (!key) return false;
     bool ok = key.writeString("", entry.name);
     if (entry.requiredCoreVersion) ok = key.writeDword("RequiredCoreVersion", *entry.requiredCoreVersion) && ok;
-    return ok;
+    // Written to the file now: a hive that cannot be saved is a failure here,
+    // not a silent loss when the key closes.
+    return RegFlushKey(key.handle()) == ERROR_SUCCESS && ok;
 }
 
 bool deletePluginEntry(PluginKind kind, const std::string& clsid) {
     RegistryKey list = RegistryKey::open(HKEY_CURRENT_USER, kindKeyPath(kind));
-    return list && list.deleteTree(clsid);
+    return list && list.deleteTree(clsid) && RegFlushKey(list.handle()) == ERROR_SUCCESS;
 }
 
 }  // namespace nv::tools

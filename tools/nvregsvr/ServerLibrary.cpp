@@ -3,8 +3,11 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <system_error>
+
+#include <nvplatform/resources.h>
 
 namespace nv::tools {
 
@@ -51,6 +54,12 @@ bool ServerLibrary::load(const std::string& path) {
         error_ = std::filesystem::exists(path, ec) ? "not a regular file" : "no such file";
         return false;
     }
+    // A cut-short library would fault inside the loader instead of failing.
+    char why[256] = {};
+    if (!NvCheckElfFile(path.c_str(), why, sizeof why)) {
+        error_ = why;
+        return false;
+    }
     dlerror();
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
@@ -63,10 +72,19 @@ bool ServerLibrary::load(const std::string& path) {
 
 void* ServerLibrary::symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
 
-bool ServerLibrary::callExport(const char* name, HRESULT* result) const {
+bool ServerLibrary::callExport(const char* name, HRESULT* result) {
     auto fn = reinterpret_cast<HRESULT (*)()>(symbol(name));
     if (!fn) return false;
-    *result = fn();
+    error_.clear();
+    try {
+        *result = fn();
+    } catch (const std::exception& e) {
+        *result = E_UNEXPECTED;
+        error_ = std::string(name) + " threw an exception: " + e.what();
+    } catch (...) {
+        *result = E_UNEXPECTED;
+        error_ = std::string(name) + " threw an exception";
+    }
     return true;
 }
 
@@ -84,8 +102,8 @@ int runServerRegistration(const char* tool, const std::string& path, bool unregi
         return kExitNoExport;
     }
     if (FAILED(hr)) {
-        std::fprintf(stderr, "%s: %s in %s failed with %s\n", tool, exportName, path.c_str(),
-                     describeResult(hr).c_str());
+        std::fprintf(stderr, "%s: %s in %s failed with %s%s%s\n", tool, exportName, path.c_str(),
+                     describeResult(hr).c_str(), library.error().empty() ? "" : ": ", library.error().c_str());
         return kExitCallFailed;
     }
     if (!quiet) std::printf("%s: %s in %s succeeded.\n", tool, exportName, path.c_str());

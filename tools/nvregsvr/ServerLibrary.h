@@ -44,8 +44,9 @@ public:
     void* symbol(const char* name) const;
 
     // Calls an export of the form HRESULT name(void). false when it is
-    // missing; otherwise *result holds its answer.
-    bool callExport(const char* name, HRESULT* result) const;
+    // missing; otherwise *result holds its answer. An exception thrown out of
+    // the library is its failure: E_UNEXPECTED, with what it said in error().
+    bool callExport(const char* name, HRESULT* result);
 
 private:
     void* handle_ = nullptr;

@@ -172,7 +172,7 @@ void TveMain::FormCreate() {
     SplashStep(QStringLiteral("Loading :: Variable Manager"));
     SplashStep(QStringLiteral("Loading :: Creating Plugin Lists"));
 
-    // A plug-in that fails ends its list's loading; the editor still starts.
+    // A plug-in that fails is reported by name; the rest of its list loads.
     SplashStep(QStringLiteral("Loading :: Visual Plugins"));
     RunGuarded([this] { FSession->LoadVisualPlugIns(); });
     SplashStep(QStringLiteral("Loading :: General Plugins"));
@@ -182,7 +182,7 @@ void TveMain::FormCreate() {
 
     SplashStep(QStringLiteral("Loading :: Recent List"));
     nv::TRecentList& recent = FSession->RecentList();
-    recent.SetOnOpen([this](const std::string& path) { OpenFile(QString::fromStdString(path), TOpenMode::Open); });
+    recent.SetOnOpen([this](const std::string& path) { return OpenFile(QString::fromStdString(path), TOpenMode::Open); });
     recent.SetOnMenuChanged([this](const nv::TRecentMenu& menu) { rebuildRecentMenu(menu); });
     FSession->LoadRecentList();
     recent.RebuildMenu();
@@ -197,6 +197,7 @@ void TveMain::FormCreate() {
     Clipboard().Clear();
 
     FSession->SetOnModifiedChange([this](bool modified) { actionSave->setEnabled(modified); });
+    FSession->SetOnSensorStopped([this](const std::string& text) { StatusPanel0->setText(QString::fromStdString(text)); });
 
     SplashStep(QStringLiteral("Loading :: Templates"));
     SplashStep(QStringLiteral("Loading :: Tutorials"));

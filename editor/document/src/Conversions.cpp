@@ -1,9 +1,7 @@
 #include "nvdoc/Conversions.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace nv {
@@ -61,8 +59,8 @@ bool TryStrToFloat(std::string_view text, double& value) {
     while (b < e && IsBlank(text[b])) ++b;
     while (e > b && IsBlank(text[e - 1])) --e;
     if (b == e) return false;
-    // Only digits, sign, one decimal point and an exponent: strtod would also
-    // take hexadecimal, inf and nan.
+    // Only digits, sign, one decimal point and an exponent: a general
+    // conversion would also take hexadecimal, inf and nan.
     std::string s(text.substr(b, e - b));
     size_t i = 0;
     if (s[i] == '+' || s[i] == '-') ++i;
@@ -81,9 +79,19 @@ bool TryStrToFloat(std::string_view text, double& value) {
         if (expDigits == 0) return false;
     }
     if (i != s.size()) return false;
-    errno = 0;
-    double v = std::strtod(s.c_str(), nullptr);
-    if (!std::isfinite(v)) return false;
+    // from_chars ignores the C library's locale: "12.6" is 12.6 under every
+    // locale, where strtod would stop at the "." under a comma-decimal one.
+    const char* first = s.data() + (s[0] == '+' ? 1 : 0);
+    double v = 0;
+    const auto [end, error] = std::from_chars(first, s.data() + s.size(), v, std::chars_format::general);
+    if (error == std::errc::result_out_of_range) {
+        // Too small to hold reads as zero, as strtod gives; too large is no number.
+        const size_t exponent = s.find_first_of("eE");
+        if (exponent == std::string::npos || s[exponent + 1] != '-') return false;
+        value = 0;
+        return true;
+    }
+    if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return false;
     value = v;
     return true;
 }
@@ -104,9 +112,11 @@ TCoordinateKind ParseCoordinate(std::string_view text, int& value) {
 std::string FormatFloatGeneral(double value) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    // As "%.15g" in the C locale, whatever locale the program runs under:
+    // these texts go into parameter strings that are read back as numbers.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    std::string s(buf);
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    std::string s(buf, written.ptr);
     size_t e = s.find('e');
     if (e == std::string::npos) return s;
     // 1e+20 -> 1E20, 1e-05 -> 1E-5

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -103,7 +104,10 @@ void TEdSensorNode::ApplyParameters() {
     item->SetParams(s);
     item->SetExportId(FID);
     int u = -1;
-    if (!TryStrToInt(FUpdate, u)) u = -1;
+    if (!TryStrToInt(FUpdate, u))
+        u = -1;
+    else
+        u = std::max(u, 0);  // the manager polls a negative interval as 0
     bool recreate = false;
     if (item->IsInterval()) {
         if (item->Dedicated() != FDedicated || u == -1) {

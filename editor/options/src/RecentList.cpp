@@ -77,8 +77,9 @@ void TRecentList::PickMenuItem(int menuIndex) {
     // Taken before the call: opening a file changes the list.
     const std::string path = entries_[size_t(entryIndex)].Path;
     if (!onOpen_) return;
-    onOpen_(path);
-    Remove(path);
+    // An open the user cancelled (at the save question) or that found no
+    // file keeps the entry.
+    if (onOpen_(path)) Remove(path);
 }
 
 }  // namespace nv

@@ -127,6 +127,7 @@ void TVisualPanel::PaintIfPending() {
 
 void TVisualPanel::ApplyConfig() {
     std::string config;
+    bool rewritten = false;
     {
         TFormSnapSuspender snapOff(Environment().EffectiveOptions());
         TEdParameterBlockNode* block = node_.GetParameters();
@@ -149,11 +150,17 @@ void TVisualPanel::ApplyConfig() {
             if (kind != TCoordinateKind::Integer && block) {
                 std::string lower = name;
                 for (char& c : lower) c = char(c - 'A' + 'a');
+                const TEdParameterNode* stored = block->FindParameter(lower);
+                const std::string before = stored ? stored->FValue : std::string();
                 block->SetParameterValue(lower, std::to_string(v));
+                rewritten |= stored && stored->FValue != before;
             }
         }
     }
-    if (TedNV2Tree* tree = node_.Tree()) tree->SetModified(true);
+    // Only a value written back changes the document: re-applying the same
+    // configuration (at load, at each sensor value feeding a parameter) is
+    // no edit and must not ask to save.
+    if (TedNV2Tree* tree = node_.Tree(); tree && rewritten) tree->SetModified(true);
     PlaceInstance();
     SetConfigString(config);
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "Creation.h"
 #include "PlugInCall.h"
@@ -73,7 +74,7 @@ void TGenPlugIn::Start(HWND parentHandle) {
     INV2GenPlug* p = FPlugin.get();
 
     OutText name;
-    if (Guarded([&] { return p->GetName(&name); }) == E_FAIL || name.IsNull())
+    if (Guarded([&] { return p->GetName(&name); }) == E_FAIL)
         Fail("Failed to return plugin name");
     std::string nameText = name.Copy();
 
@@ -96,7 +97,7 @@ void TGenPlugIn::Start(HWND parentHandle) {
     for (int32_t i = 0; i < count; ++i) {
         OutText sensorName;
         OutByte kind;
-        if (Guarded([&] { return p->GetSensor(i, &sensorName, &kind); }) == E_FAIL || sensorName.IsNull())
+        if (Guarded([&] { return p->GetSensor(i, &sensorName, &kind); }) == E_FAIL)
             Fail("Failed to return Info data");
         FSensorList.Add(TSensor{i, sensorName.Copy(), NormalizeResultKind(kind.Value())});
     }
@@ -106,8 +107,7 @@ void TGenPlugIn::Start(HWND parentHandle) {
         Fail("Failed to return Info count");
     for (int32_t i = 0; i < count; ++i) {
         OutText infoName, infoValue;
-        if (Guarded([&] { return p->GetInfo(i, &infoName, &infoValue); }) == E_FAIL || infoName.IsNull() ||
-            infoValue.IsNull())
+        if (Guarded([&] { return p->GetInfo(i, &infoName, &infoValue); }) == E_FAIL)
             Fail("Failed to return Info data");
         FInfoList.Add(TInfo{infoName.Copy(), infoValue.Copy()});
     }
@@ -160,7 +160,12 @@ void TGenPlugInList::LoadAll() {
 }
 
 bool TGenPlugInList::LoadByName(const std::string& name) {
-    return LoadPlugInsByName(TPlugInKind::General, name, FMessages, [this](const GUID& guid) { Add(guid); });
+    bool found = false;
+    LoadPlugInsByName(TPlugInKind::General, name, FMessages, [&](const GUID& guid) {
+        if (!FindByGUID(guid)) Add(guid);
+        found = true;
+    });
+    return found;
 }
 
 TGenPlugIn& TGenPlugInList::Add(const GUID& guid) { return Add(std::make_unique<TGenPlugIn>(guid, FParentHandle)); }
@@ -198,8 +203,17 @@ int TGenPlugInList::FindName(const std::string& name) const {
 int TGenPlugInList::IndexOfName(const std::string& name) {
     int index = FindName(name);
     if (index >= 0) return index;
-    LoadByName(name);
-    return FindName(name);
+    // The registry may list a plug-in under another name than its own: it is
+    // then found by its class identifier, and loaded only once.
+    std::optional<GUID> listed;
+    LoadPlugInsByName(TPlugInKind::General, name, FMessages, [&](const GUID& guid) {
+        if (!FindByGUID(guid)) Add(guid);
+        if (!listed) listed = guid;
+    });
+    if (!listed) return -1;
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i]->Guid() == *listed) return static_cast<int>(i);
+    return -1;
 }
 
 void TGenPlugInList::UnloadAll() {

@@ -56,7 +56,7 @@ void TNMLXPlugIn::Fail(const std::string& step) const { throw EDllError(step + "
 
 void TNMLXPlugIn::Start(HWND parentHandle) {
     OutText name;
-    if (Invoke([&](auto& p) { return p.GetName(&name); }) == E_FAIL || name.IsNull())
+    if (Invoke([&](auto& p) { return p.GetName(&name); }) == E_FAIL)
         Fail("Failed to return plugin name");
     OutWord version;
     if (Invoke([&](auto& p) { return p.GetVersion(&version); }) == E_FAIL) Fail("Failed to return Version number");
@@ -64,7 +64,7 @@ void TNMLXPlugIn::Start(HWND parentHandle) {
     if (Invoke([&](auto& p) { return p.GetRequiredCoreVersion(&required); }) == E_FAIL)
         Fail("Failed to return RequiredCoreVersion Number");
     OutText tag;
-    if (Invoke([&](auto& p) { return p.GetTagName(&tag); }) == E_FAIL || tag.IsNull())
+    if (Invoke([&](auto& p) { return p.GetTagName(&tag); }) == E_FAIL)
         Fail("Failed to return Tag Name");
     if (Invoke([&](auto& p) { return p.SetParentHandle(parentHandle); }) == E_FAIL)
         Fail("Failed to set Parent Handle");
@@ -81,8 +81,7 @@ void TNMLXPlugIn::Start(HWND parentHandle) {
         Fail("Failed to return Info count");
     for (int32_t i = 0; i < count; ++i) {
         OutText infoName, infoValue;
-        if (Invoke([&](auto& p) { return p.GetInfo(i, &infoName, &infoValue); }) == E_FAIL || infoName.IsNull() ||
-            infoValue.IsNull())
+        if (Invoke([&](auto& p) { return p.GetInfo(i, &infoName, &infoValue); }) == E_FAIL)
             Fail("Failed to return Info data");
         FInfoList.Add(TInfo{infoName.Copy(), infoValue.Copy()});
     }

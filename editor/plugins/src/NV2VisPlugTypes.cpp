@@ -1,5 +1,7 @@
 #include "nvplugins/NV2VisPlugTypes.h"
 
+#include <optional>
+
 #include "PlugInCall.h"
 #include "nvplugins/MessageSink.h"
 
@@ -12,7 +14,7 @@ TVISPlugIn::TVISPlugIn(const GUID& guid, IMessageSink* messages) : FGuid(guid), 
     FInterface = TVisInterface::Negotiate(guid);
     try {
         OutText name;
-        if (FInterface.Invoke([&](auto& p) { return p.GetName(&name); }) != S_OK || name.IsNull())
+        if (FInterface.Invoke([&](auto& p) { return p.GetName(&name); }) != S_OK)
             throw EDllError("Failed To Return Plugin Name");
         OutWord version;
         if (FInterface.Invoke([&](auto& p) { return p.GetVersion(&version); }) != S_OK)
@@ -30,8 +32,7 @@ TVISPlugIn::TVISPlugIn(const GUID& guid, IMessageSink* messages) : FGuid(guid), 
             throw EDllError("Failed to return Info count");
         for (int32_t i = 0; i < count; ++i) {
             OutText infoName, infoValue;
-            if (FInterface.Invoke([&](auto& p) { return p.GetInfo(i, &infoName, &infoValue); }) != S_OK ||
-                infoName.IsNull() || infoValue.IsNull())
+            if (FInterface.Invoke([&](auto& p) { return p.GetInfo(i, &infoName, &infoValue); }) != S_OK)
                 throw EDllError("Failed to return Info data");
             FInfoList.Add(TInfo{infoName.Copy(), infoValue.Copy()});
         }
@@ -70,7 +71,12 @@ void TVISPlugInList::LoadAll() {
 }
 
 bool TVISPlugInList::LoadByName(const std::string& name) {
-    return LoadPlugInsByName(TPlugInKind::Visual, name, FMessages, [this](const GUID& guid) { Add(guid); });
+    bool found = false;
+    LoadPlugInsByName(TPlugInKind::Visual, name, FMessages, [&](const GUID& guid) {
+        if (IndexOfGUID(guid) < 0) Add(guid);
+        found = true;
+    });
+    return found;
 }
 
 TVISPlugIn& TVISPlugInList::Add(const GUID& guid) {
@@ -96,8 +102,20 @@ int TVISPlugInList::FindName(const std::string& name) const {
 int TVISPlugInList::IndexOfName(const std::string& name) {
     int index = FindName(name);
     if (index >= 0) return index;
-    LoadByName(name);
-    return FindName(name);
+    // The registry may list a plug-in under another name than its own: it is
+    // then found by its class identifier, and loaded only once.
+    std::optional<GUID> listed;
+    LoadPlugInsByName(TPlugInKind::Visual, name, FMessages, [&](const GUID& guid) {
+        if (IndexOfGUID(guid) < 0) Add(guid);
+        if (!listed) listed = guid;
+    });
+    return listed ? IndexOfGUID(*listed) : -1;
+}
+
+int TVISPlugInList::IndexOfGUID(const GUID& guid) const {
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i]->Guid() == guid) return static_cast<int>(i);
+    return -1;
 }
 
 bool TVISPlugInList::FindGUIDByName(const std::string& name, GUID& guid) {

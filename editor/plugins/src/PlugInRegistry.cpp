@@ -1,5 +1,6 @@
 #include "nvplugins/PlugInRegistry.h"
 
+#include <exception>
 #include <vector>
 
 #include <nv2/NV2PlugInTypes.h>
@@ -22,6 +23,14 @@ uint16_t ReadRequiredCoreVersion(const RegistryKey& key) {
     auto value = key.readDword(kRequiredCoreVersion);
     if (!value) throw ERegistryError(std::string("Invalid data type for '") + kRequiredCoreVersion + "'");
     return static_cast<uint16_t>(*value & 0xFFFFu);
+}
+
+// "General PlugIn: CPU Info ({...}) was not loaded" and the reason.
+std::string NotLoadedText(TPlugInKind kind, const std::string& name, const std::string& keyName,
+                          const std::exception& reason) {
+    std::string text = std::string(PlugInKindName(kind)) + " PlugIn: ";
+    text += name.empty() ? keyName : name + " (" + keyName + ")";
+    return text + " was not loaded\r\n" + reason.what();
 }
 
 }  // namespace
@@ -58,26 +67,35 @@ void LoadPlugInList(TPlugInKind kind, IMessageSink* messages, const TProgressCal
         if (!list) return;
         subKeys = list.subKeyNames();
     }
+    // One plug-in that cannot be loaded must not hide the others listed after
+    // it: each failure is noted by name and told once the walk is over.
+    std::string failures;
     const int count = static_cast<int>(subKeys.size());
     for (int i = 1; i <= count; ++i) {
         const std::string& keyName = subKeys[static_cast<size_t>(i - 1)];
         std::string name;
-        uint16_t required = 0;
-        {
-            RegistryKey entry = RegistryKey::open(HKEY_CURRENT_USER, PlugInListKey(kind) + "\\" + keyName);
-            if (entry) {
-                required = ReadRequiredCoreVersion(entry);
-                name = entry.readString("").value_or("");
+        try {
+            uint16_t required = 0;
+            {
+                RegistryKey entry = RegistryKey::open(HKEY_CURRENT_USER, PlugInListKey(kind) + "\\" + keyName);
+                if (entry) {
+                    name = entry.readString("").value_or("");
+                    required = ReadRequiredCoreVersion(entry);
+                }
             }
-        }
-        if (progress) progress(name, i - 1, count);
-        if (auto refusal = VersionRefusal(kind, name, required)) {
-            if (messages) messages->Warning(*refusal);
-        } else {
-            add(StringToGUID(keyName));
+            if (progress) progress(name, i - 1, count);
+            if (auto refusal = VersionRefusal(kind, name, required)) {
+                if (messages) messages->Warning(*refusal);
+            } else {
+                add(StringToGUID(keyName));
+            }
+        } catch (const std::exception& e) {
+            if (!failures.empty()) failures += "\r\n\r\n";
+            failures += NotLoadedText(kind, name, keyName, e);
         }
         if (progress) progress(name, i, count);
     }
+    if (!failures.empty()) throw EPlugInLoadError(failures);
 }
 
 bool LoadPlugInsByName(TPlugInKind kind, const std::string& name, IMessageSink* messages,

@@ -14,7 +14,7 @@ TVISObject::TVISObject(const GUID& guid, IVisOwner* owner, HWND window, TNV2Main
     try {
         FInterface = TVisInterface::Negotiate(guid);
         OutText name;
-        if (FInterface.Invoke([&](auto& p) { return p.GetName(&name); }) != S_OK || name.IsNull())
+        if (FInterface.Invoke([&](auto& p) { return p.GetName(&name); }) != S_OK)
             throw EDllError("Failed To Return Plugin Name");
         FName = name.Copy();
         if (FInterface.Invoke([&](auto& p) { return p.Init(FDC); }) == E_FAIL)

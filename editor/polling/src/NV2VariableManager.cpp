@@ -2,29 +2,23 @@
 
 #include <algorithm>
 #include <exception>
-#include <limits>
 #include <optional>
 
+#include <nvdoc/Conversions.h>
 #include <nvplugins/NV2GenPlugTypes.h>
 
 namespace nv {
 
 namespace {
 
-// A whole number of seconds in an update text ("5", "-1", "+3"); nothing
-// for a schedule text.
-std::optional<int64_t> WholeNumber(const std::string& text) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i == text.size() || text.size() - i > 10) return std::nullopt;
-    int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-    }
-    if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
-    return negative ? -value : value;
+// A whole number of seconds in an update text, by the same integer rule as
+// the sensor node's ("5", " 5", "$A", "0x10", "-1"); nothing for a schedule
+// text. Two rules would make a text a number for the node and a schedule
+// that is never due for the manager.
+std::optional<int32_t> WholeNumber(const std::string& text) {
+    int value = 0;
+    if (!TryStrToInt(text, value)) return std::nullopt;
+    return value;
 }
 
 // Copies a text of a poll result; one that did not change is left alone.
@@ -96,6 +90,7 @@ void TVarItem::PollInPass(const TGenPlugInList* plugins, const TDateTime& now) {
     if (FBusy || !FEnabled) return;
     FBusy = true;
     bool polled = false;
+    std::string failure = "its plug-in is not loaded";
     try {
         if (TGenPlugIn* p = FPlugIn.Get(plugins)) {
             p->Poll(FSensorIndex, FParams);
@@ -110,15 +105,19 @@ void TVarItem::PollInPass(const TGenPlugInList* plugins, const TDateTime& now) {
             FResult.NumValue = answer.NumValue;
             polled = true;
         }
+    } catch (const std::exception& e) {
+        failure = e.what();
     } catch (...) {
-        // Any failure of the poll, including a plug-in that is not loaded,
-        // disables the item; the plug-in's error text is dropped.
+        failure = "an unknown failure";
     }
     if (!polled) {
+        // Any failure of the poll, including a plug-in that is not loaded,
+        // disables the item, and that is told once.
         FEnabled = false;
         FResult.Kind = rkNumber;
         FResult.NumValue = -1;
         FBusy = false;
+        if (FManager->FOnItemStopped) FManager->FOnItemStopped(*this, failure);
         return;
     }
     FLastUpdateTime = now;
@@ -186,7 +185,7 @@ TVarItem* TVarMgr::AddItem(const std::string& name, const std::string& updateTex
                            bool dedicated, const std::string& params, int32_t sensorIndex, const GUID& plugin) {
     std::unique_ptr<TVarItem> item;
     if (auto seconds = WholeNumber(updateText))
-        item = std::make_unique<TGenItem>(this, name, static_cast<int32_t>(std::max<int64_t>(*seconds, 0)), dedicated,
+        item = std::make_unique<TGenItem>(this, name, std::max<int32_t>(*seconds, 0), dedicated,
                                           plugin);
     else
         item = std::make_unique<TAdvTimedGenItem>(this, name, updateText, plugin);

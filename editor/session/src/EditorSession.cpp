@@ -71,7 +71,18 @@ TEditorSession::TEditorSession(const TSessionServices& services)
     context_.Options = &documentOptions_;
     context_.Messages = &messages_;
     context_.NmlTextToColor = [](std::string_view text) { return NmlTextToColor(text); };
+    varMgr_->SetOnItemStopped([this](const TVarItem& item, const std::string& reason) {
+        SensorStopped(item.Name(), reason);
+    });
     InstallTree(CreateEmptyDocument(context_));
+}
+
+void TEditorSession::SensorStopped(const std::string& key, const std::string& reason) {
+    // Items are keyed "SENSOR#n|plug-in.sensor"; the user knows the sensor by the second part.
+    const size_t bar = key.find('|');
+    const std::string name = bar == std::string::npos ? key : key.substr(bar + 1);
+    if (sensorListing_.IsVisible()) sensorListing_.RefreshAll();
+    if (onSensorStopped_) onSensorStopped_("Sensor " + name + " stopped: " + reason);
 }
 
 TEditorSession::~TEditorSession() {

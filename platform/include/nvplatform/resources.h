@@ -30,6 +30,12 @@ NV_API BOOL NvGetFileVersionInfo(const char* path, NvFileVersion* out);
  * icon or the file cannot be read. */
 NV_API BOOL NvGetFileIcon(const char* path, BYTE* buffer, DWORD* size);
 
+/* TRUE when the file at path is an ELF file whose headers, loadable segments
+ * and sections all lie inside it, so that loading or reading it cannot fault
+ * (a half-copied or cut-short library would). FALSE otherwise, with the
+ * reason, zero-terminated and cut to whySize, in why when why is not NULL. */
+NV_API BOOL NvCheckElfFile(const char* path, char* why, DWORD whySize);
+
 #ifdef __cplusplus
 }
 #endif

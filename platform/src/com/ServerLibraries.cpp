@@ -1,5 +1,7 @@
 #include "ServerLibraries.h"
 
+#include "../resources/ResourceBlock.h"
+
 #include <dlfcn.h>
 
 #include <utility>
@@ -33,6 +35,12 @@ HRESULT ServerLibraries::acquire(const std::string& path, NvDllGetClassObjectFn&
         }
     }
 
+    // A cut-short library would fault inside the loader (SIGBUS) instead of
+    // failing to load: it is refused before it is mapped.
+    if (auto problem = nvplatform::resources::elfLoadProblem(path)) {
+        setLastLoadError(path + ": " + *problem);
+        return CO_E_DLLNOTFOUND;
+    }
     dlerror();
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

@@ -77,7 +77,22 @@ struct Layout {
     uint64_t offset(const uint8_t* s) const { return is64 ? get(s + 0x18, 8) : get(s + 0x10, 4); }
     uint64_t size(const uint8_t* s) const { return is64 ? get(s + 0x20, 8) : get(s + 0x14, 4); }
     uint64_t link(const uint8_t* s) const { return is64 ? get(s + 0x28, 4) : get(s + 0x18, 4); }
+    // Fields of the file header and a program header, for the segments.
+    uint64_t phoff(const uint8_t* h) const { return is64 ? get(h + 0x20, 8) : get(h + 0x1C, 4); }
+    uint64_t phentsize(const uint8_t* h) const { return get(h + (is64 ? 0x36 : 0x2A), 2); }
+    uint64_t phnum(const uint8_t* h) const { return get(h + (is64 ? 0x38 : 0x2C), 2); }
+    uint64_t programEntrySize() const { return is64 ? 56 : 32; }
+    uint64_t segmentType(const uint8_t* p) const { return get(p, 4); }
+    uint64_t segmentOffset(const uint8_t* p) const { return is64 ? get(p + 0x08, 8) : get(p + 0x04, 4); }
+    uint64_t segmentFileSize(const uint8_t* p) const { return is64 ? get(p + 0x20, 8) : get(p + 0x10, 4); }
 };
+
+constexpr uint32_t kPtLoad = 1;
+
+// Whether [offset, offset + size) lies inside a file of fileSize bytes.
+bool inside(uint64_t offset, uint64_t size, uint64_t fileSize) {
+    return offset <= fileSize && size <= fileSize - offset;
+}
 
 // The bytes of a section given its header; nullopt when they do not lie in
 // the file or the section has none.
@@ -137,6 +152,64 @@ std::optional<std::vector<uint8_t>> readElfSection(const std::string& path, cons
             continue;
         if (std::memcmp(names->data() + at, name.c_str(), name.size() + 1) == 0)
             return sectionBytes(file, l, s);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> elfLoadProblem(const std::string& path) {
+    File file(path);
+    if (file.size() == 0) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) return std::string("the file cannot be opened");
+        if (!S_ISREG(st.st_mode)) return std::string("not a regular file");
+        return std::string("the file is empty");
+    }
+    uint8_t h[64];
+    if (!file.read(0, h, 16) || std::memcmp(h, "\x7F" "ELF", 4) != 0) return std::string("not an ELF file");
+    Layout l;
+    if ((h[4] != 1 && h[4] != 2) || (h[5] != 1 && h[5] != 2) || h[6] != 1)
+        return std::string("an ELF file of unknown class or version");
+    l.is64 = h[4] == 2;
+    l.bigEndian = h[5] == 2;
+    const uint64_t size = file.size();
+    const std::string cut = "the file is cut short (" + std::to_string(size) + " bytes): ";
+    if (!file.read(0, h, l.is64 ? 64 : 52)) return cut + "its header is incomplete";
+
+    // The loader maps every loadable segment from the file; a segment past
+    // its end faults at the first touch instead of failing to load.
+    const uint64_t phoff = l.phoff(h), phentsize = l.phentsize(h), phnum = l.phnum(h);
+    if (phnum > 0) {
+        if (phentsize < l.programEntrySize()) return std::string("malformed program headers");
+        if (phnum > size / phentsize || !inside(phoff, phnum * phentsize, size))
+            return cut + "the program headers lie past its end";
+        std::vector<uint8_t> table(phnum * phentsize);
+        if (!file.read(phoff, table.data(), table.size())) return cut + "the program headers cannot be read";
+        for (uint64_t i = 0; i < phnum; ++i) {
+            const uint8_t* p = &table[i * phentsize];
+            if (l.segmentType(p) != kPtLoad) continue;
+            if (!inside(l.segmentOffset(p), l.segmentFileSize(p), size))
+                return cut + "loadable segment " + std::to_string(i) + " lies past its end";
+        }
+    }
+
+    // Sections the platform reads (resources, names) must lie inside too.
+    const uint64_t shoff = l.shoff(h), shentsize = l.shentsize(h);
+    uint64_t shnum = l.shnum(h);
+    if (shoff == 0) return std::nullopt;
+    if (shentsize < l.entrySize()) return std::string("malformed section headers");
+    if (!inside(shoff, shentsize, size)) return cut + "the section headers lie past its end";
+    if (shnum == 0) {
+        std::vector<uint8_t> first(shentsize);
+        if (!file.read(shoff, first.data(), shentsize)) return cut + "the section headers cannot be read";
+        shnum = l.size(first.data());
+    }
+    if (shnum > kMaxSections || shnum > (size - shoff) / shentsize) return cut + "the section headers lie past its end";
+    std::vector<uint8_t> table(shnum * shentsize);
+    if (!file.read(shoff, table.data(), table.size())) return cut + "the section headers cannot be read";
+    for (uint64_t i = 1; i < shnum; ++i) {
+        const uint8_t* s = &table[i * shentsize];
+        if (l.type(s) == kShtNobits) continue;
+        if (!inside(l.offset(s), l.size(s), size)) return cut + "section " + std::to_string(i) + " lies past its end";
     }
     return std::nullopt;
 }

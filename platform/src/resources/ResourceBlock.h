@@ -34,4 +34,9 @@ std::optional<std::vector<uint8_t>> findEntry(std::span<const uint8_t> block, ui
 // section. Every offset and size is checked against the file.
 std::optional<std::vector<uint8_t>> readElfSection(const std::string& path, const std::string& name);
 
+// Why the ELF file at path cannot be loaded safely (not ELF, or its header,
+// a loadable segment or a section lying past the end of a cut-short file);
+// nullopt when it can be handed to the loader.
+std::optional<std::string> elfLoadProblem(const std::string& path);
+
 }  // namespace nvplatform::resources

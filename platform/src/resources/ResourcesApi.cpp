@@ -70,4 +70,20 @@ NV_API BOOL NvGetFileIcon(const char* path, BYTE* buffer, DWORD* size) {
     return TRUE;
 }
 
+NV_API BOOL NvCheckElfFile(const char* path, char* why, DWORD whySize) {
+    std::optional<std::string> problem;
+    try {
+        problem = path && *path ? elfLoadProblem(path) : std::optional<std::string>("no file name");
+    } catch (const std::exception&) {  // memory: nothing crosses the C boundary
+        problem = "out of memory";
+    }
+    if (why && whySize > 0) {
+        const std::string text = problem.value_or("");
+        const size_t n = std::min<size_t>(text.size(), whySize - 1);
+        std::memcpy(why, text.data(), n);
+        why[n] = '\0';
+    }
+    return problem ? FALSE : TRUE;
+}
+
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include <nv2/NV2AutoUpdateInterface.h>
 #include <nv2/NV2GenInterface.h>
 #include <nvplatform/ComPtr.hpp>
+#include <nvplatform/resources.h>
 
 #include "ComTestSupport.h"
 #include "TempDir.h"
@@ -116,6 +117,32 @@ TEST_F(ComRuntime, LookupAndLoadFailuresAnswerTheirOwnCodes) {
             << c.what;
         EXPECT_EQ(out, nullptr) << c.what;
     }
+}
+
+TEST_F(ComRuntime, ACutShortLibraryIsRefusedBeforeItIsMapped) {
+    nvtest::TempDir dir;
+    std::ifstream in(kServerPath, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 16u * 1024u);
+    const CLSID clsid{0x11111111, 0x2222, 0x3333, {4, 4, 5, 5, 5, 5, 6, 1}};
+    for (size_t size : {size_t(2048), size_t(4096), size_t(16384), whole.size() - 1}) {
+        const std::string path = (dir.path() / ("cut-" + std::to_string(size) + ".so")).string();
+        std::ofstream(path, std::ios::binary).write(whole.data(), std::streamsize(size));
+        setServerPath(clsid, path);
+        void* out = sentinel();
+        EXPECT_EQ(CoCreateInstance(&clsid, nullptr, CLSCTX_INPROC_SERVER, &nv_uuidof<IUnknown>(), &out),
+                  CO_E_DLLNOTFOUND)
+            << size;
+        EXPECT_EQ(out, nullptr);
+        const std::string why = NvComLastLoadError();
+        EXPECT_EQ(why.rfind(path + ": the file is cut short", 0), 0u) << why;
+        char reason[200] = {};
+        EXPECT_FALSE(NvCheckElfFile(path.c_str(), reason, sizeof reason));
+        EXPECT_EQ(why, path + ": " + reason);
+    }
+    char reason[8] = {'x'};
+    EXPECT_TRUE(NvCheckElfFile(kServerPath.c_str(), reason, sizeof reason));
+    EXPECT_STREQ(reason, "");
 }
 
 TEST_F(ComRuntime, BadArgumentsAreErrorsNotCrashes) {

@@ -14,7 +14,8 @@ namespace nv {
 bool TryStrToInt(std::string_view text, int& value);
 
 // Reads a floating-point number: optional blanks around it, "." as the decimal
-// separator, an optional exponent. False otherwise (also for inf and nan).
+// separator under every locale, an optional exponent. False otherwise (also
+// for inf and nan).
 bool TryStrToFloat(std::string_view text, double& value);
 
 enum class TCoordinateKind { Integer, Rounded, Invalid };
@@ -25,7 +26,7 @@ enum class TCoordinateKind { Integer, Rounded, Invalid };
 TCoordinateKind ParseCoordinate(std::string_view text, int& value);
 
 // A number in the general format with up to 15 significant digits: 12.5, 3,
-// 1E20, 1E-10, NAN, INF.
+// 1E20, 1E-10, NAN, INF; "." as the decimal separator under every locale.
 std::string FormatFloatGeneral(double value);
 
 // Registry form of a class identifier: {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}.

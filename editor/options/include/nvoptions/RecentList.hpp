@@ -29,7 +29,8 @@ struct TRecentMenu {
 
 class TRecentList {
 public:
-    using OpenHandler = std::function<void(const std::string& path)>;
+    // Answers true when the file was opened.
+    using OpenHandler = std::function<bool(const std::string& path)>;
 
     explicit TRecentList(bool loadNow = false, OpenHandler onOpen = {});
 
@@ -49,7 +50,8 @@ public:
     void SetMaximumLength(uint8_t length);
     uint8_t MaximumLength() const { return maximumLength_; }
 
-    // Calls the open handler with the item's path, then removes that path.
+    // Calls the open handler with the item's path, then removes that path
+    // when the handler opened it.
     void PickMenuItem(int menuIndex);
 
     int Count() const { return int(entries_.size()); }

@@ -61,7 +61,8 @@ public:
     void Paint() override;
     // Applies the visual's parameters: position and size (repairing values
     // that are not whole numbers in the document), then the whole parameter
-    // text to the instance. Form-grid snapping is off meanwhile.
+    // text to the instance. Form-grid snapping is off meanwhile. Marks the
+    // document modified only when it repaired a value.
     void ApplyConfig() override;
 
     void SetConfigString(const std::string& config);

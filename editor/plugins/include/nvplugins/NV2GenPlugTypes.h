@@ -86,11 +86,11 @@ public:
     TProgressCallback OnProgress;
 
     // Unloads everything, then loads every acceptable plug-in of the list in
-    // the registry. A plug-in that fails to load ends the loading; its error
-    // propagates and those loaded before stay.
+    // the registry. A plug-in that fails to load does not stop the others;
+    // one EPlugInLoadError names every failed one afterwards.
     void LoadAll();
-    // Loads every registered plug-in named `name` (ignoring case); true when
-    // one was added.
+    // Loads every registered plug-in named `name` (ignoring case) that is not
+    // loaded yet; true when the registry lists one under that name.
     bool LoadByName(const std::string& name);
     // Creates the plug-in of class guid and appends it; nothing is added when
     // the creation raises.
@@ -104,8 +104,8 @@ public:
     // The entry at index, or nullptr.
     TGenPlugIn* Entry(int index) const;
     TGenPlugIn* FindByGUID(const GUID& guid) const;
-    // Index of the plug-in named `name` (ignoring case); loads it from the
-    // registry when not loaded yet; -1 when there is none.
+    // Index of the plug-in named `name` (ignoring case) or listed under that
+    // name in the registry; loads it when not loaded yet; -1 when there is none.
     int IndexOfName(const std::string& name);
     // Terminates and releases every plug-in and empties the list, also when a
     // Terminate fails; the first such failure is raised afterwards.

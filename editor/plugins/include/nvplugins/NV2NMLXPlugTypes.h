@@ -21,9 +21,9 @@ namespace nv {
 class IMessageSink;
 
 // Element names an NMLX plug-in may not handle (compared ignoring case).
-inline constexpr std::array<const char*, 12> NMLXReservedNames = {
+inline constexpr std::array<const char*, 13> NMLXReservedNames = {
     "NML", "DISPLAY", "FORM", "VISUAL", "SENSOR", "PARAMETERS",
-    "CONTENT", "TEXT", "EVENTS", "EVENTHANDLER", "ACTION", "#TEXT"};
+    "CONTENT", "TEXT", "EVENTS", "EVENTHANDLER", "ACTION", "#TEXT", "EXECUTE"};
 bool IsReservedNMLXTag(const std::string& tag);
 
 class TNMLXPlugIn {

@@ -73,8 +73,9 @@ public:
     int Count() const { return static_cast<int>(FItems.size()); }
     // EOutOfBounds for an index outside the list.
     TVISPlugIn& Items(int index) const;
-    // Index of the plug-in named `name` (ignoring case), loading it from the
-    // registry when not loaded yet; -1 when there is none.
+    // Index of the plug-in named `name` (ignoring case) or listed under that
+    // name in the registry, loading it when not loaded yet; -1 when there is
+    // none.
     int IndexOfName(const std::string& name);
     // The class identifier of the plug-in named `name`, as IndexOfName finds it.
     bool FindGUIDByName(const std::string& name, GUID& guid);
@@ -83,6 +84,7 @@ public:
 
 private:
     int FindName(const std::string& name) const;
+    int IndexOfGUID(const GUID& guid) const;
 
     std::vector<std::unique_ptr<TVISPlugIn>> FItems;
     IMessageSink* FMessages;

@@ -28,6 +28,14 @@ public:
     const char* kindName() const noexcept override { return "ERegistryError"; }
 };
 
+// Some plug-ins of a list could not be loaded; the message names each of
+// them with its reason. The others of the list are loaded.
+class EPlugInLoadError : public Exception {
+public:
+    using Exception::Exception;
+    const char* kindName() const noexcept override { return "EPlugInLoadError"; }
+};
+
 // HRESULT returned by the GUID conversion for text that is no class identifier.
 inline constexpr HRESULT CO_E_CLASSSTRING_HR = static_cast<HRESULT>(0x800401F3);
 

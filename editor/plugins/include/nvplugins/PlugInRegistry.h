@@ -34,9 +34,9 @@ std::optional<std::string> VersionRefusal(TPlugInKind kind, const std::string& n
 // Walks the kind's registry list in registry order: reads each entry's name
 // and required core version, reports progress, shows a warning through
 // `messages` for each refused plug-in and calls `add` with the class
-// identifier of each accepted one. A missing key loads nothing. Errors of
-// reading (ERegistryError), of the class identifier (EComError) and of `add`
-// end the walk and propagate.
+// identifier of each accepted one. A missing key loads nothing. An entry that
+// fails (reading it, its class identifier or `add`) does not stop the walk:
+// at its end one EPlugInLoadError names every entry that failed.
 void LoadPlugInList(TPlugInKind kind, IMessageSink* messages, const TProgressCallback& progress,
                     const std::function<void(const GUID&)>& add);
 

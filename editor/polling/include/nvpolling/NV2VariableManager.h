@@ -238,6 +238,11 @@ public:
     // does not stop the pass; its error is raised when the pass ends.
     void PollAll();
 
+    // Told once for an item that stops because its plug-in failed while
+    // polling or is gone, with the reason; the item stays, disabled.
+    using TStoppedHandler = std::function<void(const TVarItem& item, const std::string& reason)>;
+    void SetOnItemStopped(TStoppedHandler handler) { FOnItemStopped = std::move(handler); }
+
     IClock& Clock() const { return FClock; }
     ITimerFactory& Timers() const { return FTimers; }
     const TGenPlugInList* PlugIns() const { return FPlugIns; }
@@ -276,6 +281,7 @@ private:
     std::vector<std::unique_ptr<TVarItem>> FRetired;
     int FUpdateDepth = 0;
     ptrdiff_t FPassIndex = -1;
+    TStoppedHandler FOnItemStopped;
 };
 
 }  // namespace nv

@@ -110,6 +110,9 @@ public:
     // Told after the document was replaced (New, Open) and after it was saved.
     void SetOnDocumentReplaced(std::function<void()> handler) { onReplaced_ = std::move(handler); }
     void SetOnDocumentSaved(std::function<void()> handler) { onSaved_ = std::move(handler); }
+    // Told once with a line naming a sensor that stopped polling because its
+    // plug-in failed: "Sensor CPU Info.Percent Usage stopped: ...".
+    void SetOnSensorStopped(std::function<void(const std::string&)> handler) { onSensorStopped_ = std::move(handler); }
 
     // ---- the design surface
     // The backdrop control's position in the design area.
@@ -156,6 +159,7 @@ private:
     void InstallTree(std::unique_ptr<TedNV2Tree> tree);
     void SelectRoot();
     void DesktopPictureChanged();
+    void SensorStopped(const std::string& key, const std::string& reason);
 
     IMessageBoxes& messages_;
     TOptions& options_;
@@ -188,6 +192,7 @@ private:
     std::function<void()> onDesktopChanged_;
     std::function<void()> onReplaced_;
     std::function<void()> onSaved_;
+    std::function<void(const std::string&)> onSensorStopped_;
 };
 
 }  // namespace nv
