@@ -13,6 +13,8 @@ namespace nv::detail {
 
 namespace {
 
+#define NV_INLINE [[gnu::always_inline]] inline
+
 using uchar = unsigned char;
 
 // What an ASCII byte may be, by bit. Bytes of 0x80 and above are in no class:
@@ -139,19 +141,19 @@ private:
     // in no class. A byte at a time: the runs between marks are short, and
     // vector compares only lengthen the chain of dependent steps.
     template <uint8_t Cls>
-    static const uchar* Skip(const uchar* q) {
+    NV_INLINE static const uchar* Skip(const uchar* q) {
         while (Is(*q, Cls)) ++q;
         return q;
     }
 
-    size_t SkipSpace() {
+    NV_INLINE size_t SkipSpace() {
         const uchar* from = p_;
         p_ = Skip<kSpace>(p_);
         return size_t(p_ - from);
     }
 
     // Passes over c; otherwise fails, where and name completing the message.
-    void Expect(char c, const char* where, const TName* name = nullptr) {
+    NV_INLINE void Expect(char c, const char* where, const TName* name = nullptr) {
         if (p_ == end_ || *p_ != uchar(c)) Unexpected(p_, where + (name ? " '" + std::string(name->View()) + "'" : ""));
         ++p_;
     }
@@ -159,7 +161,7 @@ private:
     // Passes over characters of class cls and over legal characters of 0x80
     // and above; stops at any other byte or the end.
     template <uint8_t Cls>
-    void Pass() {
+    NV_INLINE void Pass() {
         for (;;) {
             p_ = Skip<Cls>(p_);
             if (*p_ < 0x80) return;
@@ -171,7 +173,7 @@ private:
     }
 
     // A name at the current place; what names the place for the message.
-    TName Name(const char* what) {
+    NV_INLINE TName Name(const char* what) {
         const uchar* start = p_;
         uint32_t cp;
         size_t n;
@@ -340,7 +342,7 @@ private:
     }
 
     // An entity or character reference at "&".
-    void Reference() {
+    NV_INLINE void Reference() {
         const uchar* amp = p_++;
         if (p_ < end_ && *p_ == '#') {
             ++p_;
@@ -374,7 +376,7 @@ private:
 
     // After "<": the name, the attributes and ">" or "/>". An element that
     // is not empty is pushed on the open elements.
-    void StartTag() {
+    NV_INLINE void StartTag() {
         const TName name = Name("an element name after '<'");
         if (attributeCount_ == kFewAttributes) attributeSet_.clear();
         attributeCount_ = 0;
@@ -395,7 +397,7 @@ private:
         }
     }
 
-    void Attribute(const TName& element) {
+    NV_INLINE void Attribute(const TName& element) {
         const TName name = Name("an attribute name");
         // Few attributes are compared one by one; many go through a set.
         bool twice = false;
@@ -436,12 +438,19 @@ private:
         }
     }
 
-    // After "</".
-    void EndTag() {
-        const TName name = Name("an element name after '</'");
-        if (!(name == open_.back())) Fail(name.At, "Start-end tags mismatch");
+    // After "</". The open element's name is compared in place: a name that
+    // goes on past it is another name.
+    NV_INLINE void EndTag() {
+        const TName& open = open_.back();
+        const uchar* after = p_ + open.Size;
+        uint32_t cp;
+        size_t n;
+        if (size_t(end_ - p_) < open.Size || std::memcmp(p_, open.At, open.Size) != 0 || Is(*after, kNameChar) ||
+            (*after >= 0x80 && (n = DecodeUtf8(after, end_, cp)) && IsNonAsciiNameChar(cp)))
+            Fail(Name("an element name after '</'").At, "Start-end tags mismatch");
+        p_ = after;
         SkipSpace();
-        Expect('>', " in the end tag of", &name);
+        Expect('>', " in the end tag of", &open);
         open_.pop_back();
     }
 
