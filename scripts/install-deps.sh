@@ -9,7 +9,7 @@ PACKAGES=(
   libgl-dev
   libpugixml-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev libexpat1-dev
   xvfb xauth fonts-dejavu-core locales
 )
 

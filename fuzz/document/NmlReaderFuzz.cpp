@@ -1,6 +1,9 @@
 // Any bytes in: reading either gives a tree or raises one of the document's
-// exceptions; nothing a reading made live outlives its tree; and whatever
-// reads, writes to a text that reads back, and writing settles on the same bytes.
+// exceptions; nothing a reading made live outlives its tree; whatever reads,
+// writes to a text that reads back, and writing settles on the same bytes.
+// And no text that a conforming XML parser (expat) refuses is read.
+#include <expat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -181,6 +184,28 @@ struct Services {
     }
 };
 
+// Our reader may refuse more than expat (an internal document type subset,
+// names that only the newest edition of XML allows), never less.
+void CheckAgainstExpat(std::string_view input) {
+    TNmlDocument parsed;
+    try {
+        parsed.LoadText(input);
+    } catch (const ENmlSyntaxError&) {
+        return;
+    }
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser) Fail("expat cannot create a parser");
+    const bool ok = XML_Parse(parser, input.data(), int(input.size()), 1) == XML_STATUS_OK;
+    if (!ok) {
+        std::fprintf(stderr, "expat: %s at line %lu, column %lu\n", XML_ErrorString(XML_GetErrorCode(parser)),
+                     static_cast<unsigned long>(XML_GetCurrentLineNumber(parser)),
+                     static_cast<unsigned long>(XML_GetCurrentColumnNumber(parser)));
+        XML_ParserFree(parser);
+        Fail("read a text that expat refuses as not well-formed");
+    }
+    XML_ParserFree(parser);
+}
+
 bool HasElementAtTop(const TedNV2Tree& tree) {
     const TEdRootNode* root = tree.Root();
     for (int i = 0; root && i < root->ChildCount(); ++i)
@@ -192,6 +217,7 @@ bool HasElementAtTop(const TedNV2Tree& tree) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
+    CheckAgainstExpat(input);
     std::string written;
     bool hasElement = false;
     {

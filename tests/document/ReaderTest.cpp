@@ -154,6 +154,111 @@ TEST(Reader, SyntaxErrors) {
     }
 }
 
+// Every rule of well-formedness refuses its input with the place of the
+// first fault; the DOM parser alone lets most of these pass.
+TEST(Reader, NotWellFormedIsRefusedWhereTheFaultIs) {
+    using namespace std::string_literals;
+    struct {
+        std::string xml;
+        const char* message;
+        int line, column;
+    } cases[] = {
+        // attributes
+        {"<nml>\n<form name=\"a\" name=\"b\"/>\n</nml>", "Attribute 'name' appears twice in element 'form'", 2, 16},
+        {"<nml version=\"1<2\"/>", "'<' is not allowed in an attribute value", 1, 16},
+        {"<nml a=\"1\"b=\"2\"/>", "Unexpected 'b' in the start tag of 'nml'", 1, 11},
+        {"<nml a=1/>", "Unexpected '1', expected the quoted value of attribute 'a'", 1, 8},
+        {"<nml a=\"\xC3\xA9\" a=\"x\"/>", "Attribute 'a' appears twice", 1, 12},  // columns count characters
+        // one document element, only comments, instructions and white space around it
+        {"<nml/>\r\n<nml/>", "Only one top level element is allowed", 2, 2},
+        {"<nml/>\ntext", "Text is not allowed outside the document element", 2, 1},
+        {"x<nml/>", "Text is not allowed outside the document element", 1, 1},
+        {"<nml/></nml>", "End tag without a start tag", 1, 7},
+        {"<nml/><![CDATA[x]]>", "Text is not allowed outside the document element", 1, 7},
+        // characters
+        {"<nml>\n<text>a\0b</text></nml>"s, "Character U+0000 is not allowed in XML", 2, 8},
+        {"<nml/>\n\0<junk"s, "Character U+0000 is not allowed in XML", 2, 1},
+        {"<nml>\x01</nml>", "Character U+0001 is not allowed in XML", 1, 6},
+        {"<nml>\xEF\xBF\xBE</nml>", "Character U+FFFE is not allowed in XML", 1, 6},
+        {"<nml>\xFF</nml>", "Byte 0xFF is not valid UTF-8", 1, 6},
+        {"<nml>\xED\xA0\x80</nml>", "Byte 0xED is not valid UTF-8", 1, 6},  // a surrogate
+        {"<nml><!-- \x0B --></nml>", "Character U+000B is not allowed in XML", 1, 11},
+        // names
+        {"<1nml/>", "Unexpected '1', expected an element name after '<'", 1, 2},
+        {"<nml\xC3\x97/>", "Unexpected character U+00D7 in the start tag of 'nml'", 1, 5},
+        {"<nml \xE2\x80\x90=\"x\"/>", "Unexpected character U+2010, expected an attribute name", 1, 6},
+        // tags
+        {"<nml>\n<display>\n</nml>", "Start-end tags mismatch", 3, 3},
+        {"<nml>\n<Display></display></nml>", "Start-end tags mismatch", 2, 12},
+        {"<nml>\n<display>", "Element 'display' is not closed", 2, 10},
+        {"<nml></nml >x", "Text is not allowed outside the document element", 1, 13},
+        // references
+        {"<nml><text>A & B</text></nml>", "A '&' must begin a reference such as &amp;", 1, 14},
+        {"<nml a=\"&nbsp;\"/>", "Reference to undefined entity 'nbsp'", 1, 9},
+        {"<nml><text>&#xD800;</text></nml>", "Invalid character reference &#xD800;", 1, 12},
+        {"<nml><text>&#65</text></nml>", "Invalid character reference", 1, 12},
+        {"<nml><text>&#X41;</text></nml>", "Invalid character reference", 1, 12},
+        // comments, CDATA sections, instructions
+        {"<nml><!-- a -- b --></nml>", "'--' is not allowed inside a comment", 1, 13},
+        {"<nml><!-- a ---></nml>", "'--' is not allowed inside a comment", 1, 13},
+        {"<nml>a]]>b</nml>", "']]>' is not allowed in text", 1, 7},
+        {"<nml><![CDATA[x</nml>", "CDATA section is not closed", 1, 6},
+        {"<nml><!DOCTYPE nml></nml>", "'<!' must begin a comment or a CDATA section here", 1, 6},
+        {"<nml><?xml version=\"1.0\"?></nml>", "The XML declaration is allowed only at the start of the file", 1, 8},
+        {" <?xml version=\"1.0\"?><nml/>", "The XML declaration is allowed only at the start of the file", 1, 4},
+        {"<?XML x?><nml/>", "The target name 'XML' is reserved", 1, 3},
+        {"<nml><?pi x", "Processing instruction is not closed", 1, 6},
+        // declaration and document type
+        {"<?xml version=\"2.0\"?><nml/>", "Unsupported XML version", 1, 16},
+        {"<?xml encoding=\"UTF-8\"?><nml/>", "Unexpected 'e', expected version in the XML declaration", 1, 7},
+        {"<?xml version=\"1.0\" standalone=\"maybe\"?><nml/>", "standalone must be \"yes\" or \"no\"", 1, 33},
+        {"<!DOCTYPE nml [<!ENTITY x \"y\">]><nml>&x;</nml>",
+         "A document type declaration with an internal subset is not supported", 1, 15},
+        {"<nml/><!DOCTYPE nml>", "A document type declaration is allowed only once, before the document element", 1, 7},
+        // encodings
+        {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<nml/>",
+         "The encoding 'windows-1252' is not supported: save the file as UTF-8", 1, 31},
+        {"<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<nml>\xC3\xA9</nml>",
+         "The file declares the encoding US-ASCII but holds other characters", 2, 6},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><nml/>",
+         "does not match the file's byte-order mark (UTF-8)", 1, 31},
+        {"\xFF\xFE<\0n\0m\0l\0/\0>\0\0\xD8"s, "The UTF-16 text holds an unpaired surrogate", 1, 7},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadDocumentText(c.xml, TDocumentContext());
+            ADD_FAILURE() << "accepted: " << c.xml;
+        } catch (const ENmlSyntaxError& e) {
+            EXPECT_NE(e.ParserMessage().find(c.message), std::string::npos) << c.xml << " -> " << e.ParserMessage();
+            EXPECT_EQ(e.Line, c.line) << c.xml << " -> " << e.ParserMessage();
+            EXPECT_EQ(e.Column, c.column) << c.xml << " -> " << e.ParserMessage();
+            const std::string at = " (line " + std::to_string(c.line) + ", column " + std::to_string(c.column) + ")";
+            EXPECT_NE(e.ParserMessage().find(at), std::string::npos) << e.ParserMessage();
+        }
+    }
+}
+
+// Well-formed rarities read as the plain document would.
+TEST(Reader, WellFormedVariantsRead) {
+    using namespace std::string_literals;
+    const char* plain = "Undefined<#document>[NML(1\xC3\xA9)[Text(A)]]";
+    const std::string cases[] = {
+        "<nml version=\"1&#xE9;\"><text>&#x000000041;</text></nml>",
+        "<?xml version=\"1.0\" encoding=\"utf-8\" standalone='yes' ?>\r\n<nml version='1\xC3\xA9'><text>A</text></nml >",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><nml version=\"1\xE9\"><text>A</text></nml>",
+        "<!DOCTYPE nml PUBLIC \"-//x//y\" 'nml.dtd'><?xml-stylesheet href=\"a\"?><nml version=\"1\xC3\xA9\">"
+        "<text>A</text><?pi?></nml><!--end--> ",
+        "\xFF\xFE<\0n\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0\"\0001\0\xE9\0\"\0>\0<\0t\0e\0x\0t\0>\0A\0<\0/\0t\0e\0x\0t\0>\0"
+        "<\0/\0n\0m\0l\0>\0"s,
+    };
+    for (const std::string& xml : cases) {
+        std::string dump = DumpText(xml);
+        const size_t comment = dump.find(" Comment(end)");
+        if (comment != std::string::npos) dump.erase(comment, 13);
+        EXPECT_EQ(dump, plain) << xml;
+    }
+}
+
 TEST(Reader, DeepNestingIsRefusedNotOverflowed) {
     std::string xml;
     for (int i = 0; i < 5000; ++i) xml += "<content>";

@@ -15,23 +15,24 @@
 namespace nv {
 
 // A parsed XML document that keeps white-space text nodes and comments.
-// Well-formedness is checked beyond what the DOM parser does on its own: one
-// document element, no text outside it, every "&" outside comments and CDATA
-// a known reference.
+// Only a well-formed XML 1.0 document is parsed: the text is checked first,
+// since the DOM parser alone lets many faults pass.
 class TNmlDocument {
 public:
     // Parses text, replacing what the document held; raises ENmlSyntaxError
-    // with the parser's message, line and column.
+    // with the message, line and column of the first fault. The text is
+    // UTF-8, UTF-16 with a byte-order mark, or declared ISO-8859-1/US-ASCII.
     void LoadText(std::string_view text);
     // Reads and parses a file; raises EFileError when it cannot be read.
     void LoadFile(const std::filesystem::path& fileName);
     // The document node, and its element (empty before a successful load).
     pugi::xml_node Document() const { return doc_; }
     pugi::xml_node DocumentElement() const;
-    // Frees the DOM.
+    // Frees the DOM and its text.
     void Close();
 
 private:
+    std::string text_;  // the UTF-8 text the DOM points into
     pugi::xml_document doc_;
 };
 
