@@ -41,9 +41,13 @@ TEST_F(GenHost, CreationFollowsTheCallingOrderAndDescribesThePlugIn) {
         EXPECT_EQ(plugin.InfoList().Get(1).Name, "Date");
         EXPECT_THROW(plugin.SensorList().Get(3), EOutOfBounds);
     }
+    // Then the parameter counts, to bound the size of the description.
     std::vector<std::string> expected = {"GetName", "GetVersion", "GetRequiredCoreVersion", "SetParentHandle",
                                          "parent=77", "Init", "GetSensorCount", "GetSensor", "GetSensor",
-                                         "GetSensor", "GetInfoCount", "GetInfo", "GetInfo", "Terminate"};
+                                         "GetSensor", "GetInfoCount", "GetInfo", "GetInfo",
+                                         "GetDefaultParamCount", "GetOptionalParamCount", "GetDefaultParamCount",
+                                         "GetOptionalParamCount", "GetDefaultParamCount", "GetOptionalParamCount",
+                                         "Terminate"};
     EXPECT_EQ(gen.Log(), expected);
 }
 
@@ -120,6 +124,20 @@ TEST_F(GenHost, ANullTextWithSuccessIsAnEmptyText) {
     ASSERT_EQ(plugin.InfoList().Count(), 2);
     EXPECT_EQ(plugin.InfoList().Get(0).Name, "");
     EXPECT_EQ(plugin.InfoList().Get(0).Value, "");
+}
+
+TEST_F(GenHost, ADescriptionPastTheBoundIsRefusedWithoutReadingItAll) {
+    gen.Set("count.sensors", "1000");
+    gen.Set("count.params", "100");  // 1000 sensors with 100 parameters each
+    EXPECT_EQ(MessageOf<EDllError>([&] { TGenPlugIn plugin(gen.Clsid(), 0); }),
+              "PlugIn description too large: TestGen describes more than 65536 sensors, information entries and "
+              "parameters");
+    EXPECT_LT(gen.CountOf("GetDefaultParamCount"), 700);  // it stopped once past the bound
+    EXPECT_EQ(gen.CountOf("Terminate"), 1);
+
+    gen.Set("count.params", "60");  // 1000 + 2 + 60000 + optional ones: within the bound
+    TGenPlugIn plugin(gen.Clsid(), 0);
+    EXPECT_EQ(plugin.SensorList().Count(), 1000);
 }
 
 TEST_F(GenHost, OverLongTextsAreCut) {

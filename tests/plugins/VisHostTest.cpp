@@ -36,7 +36,8 @@ TEST_F(VisHost, NegotiatesTheNewestInterfaceTheObjectAccepts) {
     }
     // The describing object is never started, and dies with Terminate.
     EXPECT_EQ(vis1.Log(), (std::vector<std::string>{"GetName", "GetVersion", "GetRequiredCoreVersion",
-                                                    "GetInfoCount", "GetInfo", "Terminate"}));
+                                                    "GetInfoCount", "GetInfo", "GetDefaultParamCount",
+                                                    "GetOptionalParamCount", "Terminate"}));
 }
 
 TEST_F(VisHost, AnObjectRefusingEveryInterfaceFailsAtGetName) {
@@ -71,6 +72,15 @@ TEST_F(VisHost, ANullTextWithSuccessIsAnEmptyText) {
     EXPECT_EQ(plugin.Name(), "");
     ASSERT_GE(plugin.InfoList().Count(), 1);
     EXPECT_EQ(plugin.InfoList().Get(0).Name, "");
+}
+
+TEST_F(VisHost, ADescriptionPastTheBoundIsRefused) {
+    vis2.Set("count.params", "65536");
+    EXPECT_EQ(MessageOf<EDllError>([&] { TVISPlugIn plugin(vis2.Clsid()); }),
+              "PlugIn description too large: TestVis2 describes more than 65536 information entries and parameters");
+    vis2.Set("count.params", "60000");
+    TVISPlugIn plugin(vis2.Clsid());
+    EXPECT_EQ(plugin.Name(), "TestVis2");
 }
 
 TEST_F(VisHost, SetupAnswers) {

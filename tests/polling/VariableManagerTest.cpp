@@ -92,6 +92,31 @@ TEST_F(VarMgr, UpdateStoresTheResultAndTimeAndCallsTheHandlers) {
     }
 }
 
+TEST_F(VarMgr, AScheduleNeitherSkipsASecondTheTimerMissedNorPollsTwiceInOne) {
+    TVarItem* item = Add("A", "Min30");
+    int polls = 0;
+    item->AddResultHandler([&](TVarItem&) { ++polls; });
+    auto passAt = [&](int second, int millisecond) {
+        time.SetNow(TDateTime{2026, 12, 11, 10, 0, second, millisecond});
+        manager.PollAll();
+    };
+    passAt(29, 900);
+    passAt(31, 50);  // the pass for second 30 came late
+    EXPECT_EQ(polls, 1);
+    passAt(31, 950);
+    EXPECT_EQ(polls, 1);
+
+    time.SetNow(TDateTime{2026, 12, 11, 10, 1, 30, 10});
+    manager.PollAll();
+    time.SetNow(TDateTime{2026, 12, 11, 10, 1, 30, 990});  // two passes in one second
+    manager.PollAll();
+    EXPECT_EQ(polls, 2);
+    // After a long gap only the current second counts.
+    time.SetNow(TDateTime{2026, 12, 11, 10, 5, 31, 0});
+    manager.PollAll();
+    EXPECT_EQ(polls, 2);
+}
+
 TEST_F(VarMgr, ScheduleItemsPollWhenDue) {
     TVarItem* atThirty = Add("A", "Min30");
     TVarItem* atZero = Add("B", "min");

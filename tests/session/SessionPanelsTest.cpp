@@ -2,6 +2,7 @@
 // pixel buffers as the clock runs, new visual objects, the form grid, and
 // the design surface as one picture.
 #include <nvpanels/PanelSelection.hpp>
+#include <nvplatform/gdi.h>
 #include <nvplugins/VisObject.h>
 
 #include "SessionTestSupport.h"
@@ -100,6 +101,37 @@ TEST_F(SessionTest, ADroppedVisualGetsItsParametersContentAndSelection) {
     session->Selection().Clear();
     EXPECT_FALSE(vp.Selected());
     EXPECT_NE(vp.Picture().At(0, 0), kRed);
+}
+
+TEST_F(SessionTest, ASelectedVisualKeepsItsOutlineOverWhatThePlugInPaints) {
+    ASSERT_TRUE(session->OpenDocument(Fixture("cpu-graph.nml")));
+    TVisualPanel& cpuGraph = Visual(0);
+    session->Selection().Select(cpuGraph.Node());
+    ASSERT_TRUE(cpuGraph.Selected());
+    ASSERT_EQ(cpuGraph.Picture().At(1, 40), kRed);
+    // A result repaints the plug-in at once.
+    TResult result;
+    result.NumValue = 60;
+    cpuGraph.SetResult(result);
+    EXPECT_EQ(cpuGraph.Picture().At(1, 40), kRed);
+    EXPECT_EQ(cpuGraph.Picture().At(60, 1), kRed);
+    // A plug-in drawing on its own, outside any paint of the panel.
+    {
+        HDC dc = GetDC(cpuGraph.Window());
+        ASSERT_NE(dc, 0u);
+        RECT all{0, 0, cpuGraph.Width(), cpuGraph.Height()};
+        HBRUSH white = CreateSolidBrush(0x00FFFFFF);
+        FillRect(dc, &all, white);
+        DeleteObject(white);
+        ReleaseDC(cpuGraph.Window(), dc);
+    }
+    EXPECT_EQ(session->RenderDesignSurface().At(40 + cpuGraph.Left() + 1, 60 + cpuGraph.Top() + 40), kRed);
+    // Polling goes on with the outline on top.
+    for (int second = 0; second < 2; ++second) {
+        proc.AddLoad(30.0 + 20 * second, {30.0 + 20 * second});
+        time.Advance(1000);
+        EXPECT_EQ(cpuGraph.Picture().At(1, 40), kRed) << "after " << second + 1 << " s";
+    }
 }
 
 TEST_F(SessionTest, VisualsSnapToTheFormGridAndWriteBackRelativeToTheForm) {

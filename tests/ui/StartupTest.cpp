@@ -2,6 +2,8 @@
 // window's components.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include <QAction>
 #include <QEnterEvent>
 #include <QPushButton>
@@ -23,6 +25,8 @@
 #include "nvui/Inspector.h"
 #include "nvui/MainWindow.h"
 #include "nvui/NV2MainForm.h"
+#include "nvplugins/HostMainForm.h"
+#include "nvsession/EditorSession.hpp"
 #include "nvui/SplashScreen.h"
 #include "nvui/ToolWindow.h"
 
@@ -150,6 +154,21 @@ TEST(Startup, WindowsInCreationOrderWithNamesAndCaptions) {
     EXPECT_EQ(session.Windows().FindForm("nothing"), nullptr);
     EXPECT_FALSE(session.Windows().NV2MainForm().isVisible());
     EXPECT_FALSE(session.Windows().SplashScreen().isVisible());
+}
+
+TEST(Startup, TheHiddenHostFormCarriesTheTrayEditAndItsHint) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    nvui::TNV2MainForm& form = session.Windows().NV2MainForm();
+    EXPECT_EQ(form.size(), QSize(870, 640));
+    auto* tray = form.findChild<QLineEdit*>(QStringLiteral("tray"));
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(tray->text(), "tray");
+    // A plug-in's SET_TOOLTIP command reaches the edit's hint.
+    nv::TNV2MainForm& host = session.Windows().veMain().Session().HostForm();
+    host.SetTrayHint("Load 5%");
+    EXPECT_EQ(tray->toolTip(), "Load 5%");
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST(Startup, MainWindowComponentsByName) {

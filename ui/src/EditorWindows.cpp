@@ -33,7 +33,7 @@ TEditorWindows::TEditorWindows(const TCommandLine& commandLine) {
     EventMgrDlg_ = std::make_unique<TEventMgrDlg>();
     fsToolbar_ = std::make_unique<TfsToolbar>(*veMain_);
     PrefDlg_ = std::make_unique<TPrefDlg>();
-    NV2MainForm_ = std::make_unique<TNV2MainForm>();
+    NV2MainForm_ = std::make_unique<TNV2MainForm>(veMain_->Session().HostForm());
     TempDlg_ = std::make_unique<TTempDlg>();
     AddTempDlg_ = std::make_unique<TAddTempDlg>();
 

@@ -1,5 +1,7 @@
 #include "nvinspector/EditorSupportLists.hpp"
 
+#include <unordered_map>
+
 #include <nv2/NV2PlugInTypes.h>
 
 namespace nv {
@@ -43,10 +45,15 @@ void TEditorSupportEntries::FillFrom(const std::vector<TExInfo>& parameters, con
     for (const TExInfo& p : parameters)
         items_.push_back({p.Name, p.Value, p.Description, p.Optional == 0, vekFreeText, {}, true});
     if (!editors.Available) return;
+    // One pass over the answers, not one search per parameter: descriptions
+    // may be long.
+    std::unordered_map<std::string, const TESGen*> byName;
+    byName.reserve(editors.Editors.size());
+    for (const TESGen& e : editors.Editors) byName.try_emplace(UpperCaseAscii(e.Name), &e);
     for (auto& entry : items_) {
-        const TESGen answer = editors.Lookup(entry.Name);
-        entry.EditorKind = answer.EditorKind;
-        entry.EditorData = answer.Choices;
+        const auto found = byName.find(UpperCaseAscii(entry.Name));
+        entry.EditorKind = found == byName.end() ? vekFreeText : found->second->EditorKind;
+        entry.EditorData = found == byName.end() ? std::string() : found->second->Choices;
     }
 }
 

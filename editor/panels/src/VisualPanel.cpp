@@ -95,13 +95,29 @@ HWND TVisualPanel::Window() const { return window_ ? window_->Handle() : 0; }
 
 void TVisualPanel::OnDirty(HWND, void* self) {
     auto* panel = static_cast<TVisualPanel*>(self);
+    // Whatever the plug-in draws, whenever it draws, may cover the outline.
+    if (panel->selected_ && !panel->drawingOutline_) panel->outlineStale_ = true;
     if (panel->view_) panel->view_->RepaintRequested();
+}
+
+void TVisualPanel::DrawSelectionOutline() {
+    outlineStale_ = false;
+    if (!selected_ || !window_) return;
+    drawingOutline_ = true;
+    {
+        detail::TScopedDC dc(window_->Handle());
+        if (dc) detail::DrawOutline(dc.Get(), bounds_.cx, bounds_.cy, ColorToRGB(clRed), 3);
+    }
+    drawingOutline_ = false;
 }
 
 void TVisualPanel::SetResult(const TResult& result) {
     result_ = result;
     instance_->SetResult(result_);
     instance_->Paint();
+    // The plug-in repainted over the panel: the outline goes on top again.
+    DrawSelectionOutline();
+    if (view_) view_->RepaintRequested();
 }
 
 void TVisualPanel::Paint() {
@@ -109,10 +125,7 @@ void TVisualPanel::Paint() {
     std::fill(picture_.Pixels.begin(), picture_.Pixels.end(), ColorToArgb(Color()));
     PlaceInstance();
     instance_->Paint();
-    if (selected_) {
-        detail::TScopedDC dc(window_->Handle());
-        if (dc) detail::DrawOutline(dc.Get(), bounds_.cx, bounds_.cy, ColorToRGB(clRed), 3);
-    }
+    DrawSelectionOutline();
     if (view_) view_->RepaintRequested();
 }
 
@@ -122,7 +135,10 @@ void TVisualPanel::Invalidate() {
 }
 
 void TVisualPanel::PaintIfPending() {
-    if (paintPending_) Paint();
+    if (paintPending_)
+        Paint();
+    else if (outlineStale_)
+        DrawSelectionOutline();
 }
 
 void TVisualPanel::ApplyConfig() {

@@ -51,6 +51,28 @@ ComPtr<T> FreshObject(const GUID& clsid) {
     }
 }
 
+// Appends the default, then the optional parameters of one sensor; false
+// when a count cannot be read (what was read stays).
+bool ReadSensorParameters(INV2GenPlug* plugin, int32_t s, TExInfoList& list) {
+    int32_t count = 0;
+    if (Guarded([&] { return plugin->GetDefaultParamCount(s, &count); }) != S_OK) return false;
+    count = UsableCount(count);
+    for (int32_t i = 0; i < count; ++i) {
+        OutText name, value, description;
+        Guarded([&] { return plugin->GetDefaultParam(s, i, &name, &value, &description); });
+        list.Add(name.Copy(), value.Copy(), 0, description.Copy());
+    }
+    count = 0;
+    if (Guarded([&] { return plugin->GetOptionalParamCount(s, &count); }) != S_OK) return false;
+    count = UsableCount(count);
+    for (int32_t i = 0; i < count; ++i) {
+        OutText name, value, description;
+        Guarded([&] { return plugin->GetOptionalParam(s, i, &name, &value, &description); });
+        list.Add(name.Copy(), value.Copy(), 1, description.Copy());
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---- TGenExList -------------------------------------------------------------
@@ -60,25 +82,8 @@ TGenExList::TGenExList(INV2GenPlug* plugin) {
     int32_t sensors = 0;
     if (Guarded([&] { return plugin->GetSensorCount(&sensors); }) != S_OK) return;
     sensors = UsableCount(sensors);
-    for (int32_t s = 0; s < sensors; ++s) {
-        TExInfoList& list = FLists.emplace_back();
-        int32_t count = 0;
-        if (Guarded([&] { return plugin->GetDefaultParamCount(s, &count); }) != S_OK) return;
-        count = UsableCount(count);
-        for (int32_t i = 0; i < count; ++i) {
-            OutText name, value, description;
-            Guarded([&] { return plugin->GetDefaultParam(s, i, &name, &value, &description); });
-            list.Add(name.Copy(), value.Copy(), 0, description.Copy());
-        }
-        count = 0;
-        if (Guarded([&] { return plugin->GetOptionalParamCount(s, &count); }) != S_OK) return;
-        count = UsableCount(count);
-        for (int32_t i = 0; i < count; ++i) {
-            OutText name, value, description;
-            Guarded([&] { return plugin->GetOptionalParam(s, i, &name, &value, &description); });
-            list.Add(name.Copy(), value.Copy(), 1, description.Copy());
-        }
-    }
+    for (int32_t s = 0; s < sensors; ++s)
+        if (!ReadSensorParameters(plugin, s, FLists.emplace_back())) return;
     FPlugin = ComPtr<INV2GenPlug>::share(plugin);
 }
 
@@ -128,9 +133,12 @@ void TEditorSupportGen::Load(const TGenPlugIn& plugin, int32_t sensorIndex) {
     OutByte flag;
     Guarded([&] { return v2 ? v2->GetSensorFlag(sensorIndex, &flag) : v1->GetSensorFlag(sensorIndex, &flag); });
 
-    TGenExList params(plugin.Plugin());
-    if (sensorIndex < 0 || sensorIndex >= params.Count()) return;
-    for (const TExInfo& info : params.Items(sensorIndex)) {
+    // Only this sensor's parameters: reading every sensor's for each sensor
+    // would make describing a plug-in quadratic in its sensors.
+    TExInfoList params;
+    if (!plugin.Plugin() || sensorIndex < 0 || sensorIndex >= plugin.SensorList().Count()) return;
+    ReadSensorParameters(plugin.Plugin(), sensorIndex, params);
+    for (const TExInfo& info : params) {
         TESGen& entry = FItems.emplace_back(TESGen{info.Name, vekFreeText, {}});
         OutByte kind(vekFreeText);
         OutText choices("");

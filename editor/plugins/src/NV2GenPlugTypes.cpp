@@ -111,6 +111,20 @@ void TGenPlugIn::Start(HWND parentHandle) {
             Fail("Failed to return Info data");
         FInfoList.Add(TInfo{infoName.Copy(), infoValue.Copy()});
     }
+
+    // The parameters are read later, for the editor support; their number is
+    // checked now, stopping as soon as the bound is passed.
+    int64_t entries = int64_t(FSensorList.Count()) + FInfoList.Count();
+    for (int32_t s = 0; s < FSensorList.Count() && entries <= detail::kMaxPlugInDescription; ++s) {
+        int32_t n = 0;
+        if (Guarded([&] { return p->GetDefaultParamCount(s, &n); }) == S_OK && n > 0) entries += n;
+        n = 0;
+        if (Guarded([&] { return p->GetOptionalParamCount(s, &n); }) == S_OK && n > 0) entries += n;
+    }
+    if (entries > detail::kMaxPlugInDescription)
+        throw EDllError("PlugIn description too large: " + FName + " describes more than " +
+                        std::to_string(detail::kMaxPlugInDescription) +
+                        " sensors, information entries and parameters");
 }
 
 void TGenPlugIn::Terminate() {

@@ -36,6 +36,16 @@ TVISPlugIn::TVISPlugIn(const GUID& guid, IMessageSink* messages) : FGuid(guid), 
                 throw EDllError("Failed to return Info data");
             FInfoList.Add(TInfo{infoName.Copy(), infoValue.Copy()});
         }
+        int64_t entries = FInfoList.Count();
+        for (bool optional : {false, true}) {
+            int32_t n = 0;
+            const HRESULT hr = FInterface.Invoke(
+                [&](auto& p) { return optional ? p.GetOptionalParamCount(&n) : p.GetDefaultParamCount(&n); });
+            if (hr == S_OK && n > 0) entries += n;
+        }
+        if (entries > detail::kMaxPlugInDescription)
+            throw EDllError("PlugIn description too large: " + FName + " describes more than " +
+                            std::to_string(detail::kMaxPlugInDescription) + " information entries and parameters");
     } catch (...) {
         FInterface.Invoke([](auto& p) { return p.Terminate(); });
         throw;

@@ -15,6 +15,11 @@ inline constexpr size_t kMaxPlugInText = 64 * 1024;
 // Largest count of entries (sensors, information entries, parameters) taken
 // from a plug-in; a larger count is a broken answer.
 inline constexpr int32_t kMaxPlugInCount = 65536;
+// Most entries one plug-in's description may hold, its sensors, information
+// entries and parameters of every sensor together: reading and listing a
+// description costs time in proportion, and a plug-in past this is refused.
+inline constexpr int64_t kMaxPlugInDescription = 65536;
+// Also: a null text answered with success is an empty text (OutText::Copy).
 
 // Runs one plug-in call; an exception thrown inside the plug-in counts as E_FAIL.
 template <typename Call>

@@ -167,6 +167,24 @@ void TAdvTimedGenItem::SetSchedule(const std::string& schedule) {
     FSchedule = TSchedule::Parse(schedule);
 }
 
+bool TAdvTimedGenItem::TakeDue(const TDateTime& now) {
+    // A late pass catches up at most this far back; after a longer gap (a
+    // suspended machine) only the current second counts.
+    constexpr int64_t kMaxCatchUpSeconds = 10;
+    const int64_t ms = now.ToMilliseconds();
+    const int64_t current = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+    int64_t first = current;
+    if (FLastPass && *FLastPass < current && current - *FLastPass <= kMaxCatchUpSeconds) first = *FLastPass + 1;
+    FLastPass = current;
+    for (int64_t second = first; second <= current; ++second) {
+        if (FLastDue && *FLastDue == second) continue;
+        if (!FSchedule.IsDue(TDateTime::FromMilliseconds(second * 1000))) continue;
+        FLastDue = second;
+        return true;
+    }
+    return false;
+}
+
 // ---- TVarMgr ----------------------------------------------------------------
 
 TVarMgr::TVarMgr(ITimerFactory& timers, IClock& clock, const TGenPlugInList* plugins, bool startStopped)
@@ -297,7 +315,7 @@ void TVarMgr::PollAll() {
                 }
             } else if (item->FKind == TVarItemKind::Schedule) {
                 auto* timed = static_cast<TAdvTimedGenItem*>(item);
-                if (timed->FSchedule.IsDue(now)) timed->PollInPass(FPlugIns, now);
+                if (timed->TakeDue(now)) timed->PollInPass(FPlugIns, now);
             }
         } catch (...) {
             if (!firstError) firstError = std::current_exception();

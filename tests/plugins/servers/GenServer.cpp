@@ -109,10 +109,12 @@ public:
     HRESULT GetSensor(int32_t index, const char** name, uint8_t* kind) override {
         HRESULT hr;
         Outcome o = behave("GetSensor", hr, index);
-        if (o == Outcome::Normal && (index < 0 || index > 2)) return outOfBounds();
-        FName = kSensors[index < 0 || index > 2 ? 0 : index].name;
+        // count.sensors may declare more sensors than the three: they are numbers named "Extra".
+        const bool extra = index > 2 && index < getNumber("count.sensors", 3);
+        if (o == Outcome::Normal && (index < 0 || (index > 2 && !extra))) return outOfBounds();
+        FName = extra ? "Extra" : kSensors[index < 0 || index > 2 ? 0 : index].name;
         answer(o, name, FName.c_str());
-        if (o == Outcome::Normal) *kind = kSensors[index].kind;
+        if (o == Outcome::Normal) *kind = extra ? 0 : kSensors[index].kind;
         return hr;
     }
     HRESULT Poll(int32_t index, const char* params, const char** name, uint8_t* kind, const char** strValue,
@@ -147,7 +149,7 @@ public:
     HRESULT GetDefaultParamCount(int32_t sensorIndex, int32_t* count) override {
         HRESULT hr;
         if (behave("GetDefaultParamCount", hr, sensorIndex) == Outcome::Normal)
-            *count = paramCount(kDefaults, sensorIndex);
+            *count = static_cast<int32_t>(getNumber("count.params", paramCount(kDefaults, sensorIndex)));
         return hr;
     }
     HRESULT GetDefaultParam(int32_t sensorIndex, int32_t paramIndex, const char** name, const char** defaultValue,

@@ -141,7 +141,8 @@ public:
     }
     HRESULT GetDefaultParamCount(int32_t* count) override {
         HRESULT hr;
-        if (behave("GetDefaultParamCount", hr) == Outcome::Normal) *count = 2;
+        if (behave("GetDefaultParamCount", hr) == Outcome::Normal)
+            *count = static_cast<int32_t>(getNumber("count.params", 2));
         return hr;
     }
     HRESULT GetDefaultParam(int32_t index, const char** name, const char** defaultValue,

@@ -142,6 +142,8 @@ public:
 
 private:
     static void OnDirty(HWND window, void* self);
+    // The selection outline over whatever the plug-in drew, when selected.
+    void DrawSelectionOutline();
     void ResizeSurface();
 
     TFormPanel& form_;
@@ -159,6 +161,9 @@ private:
     TMoveSizeLoop loop_;
     uint64_t zOrder_ = 0;
     bool paintPending_ = true;
+    // The plug-in drew over the outline since it was last drawn.
+    bool outlineStale_ = false;
+    bool drawingOutline_ = false;
     IPanelView* view_ = nullptr;
     // Destroyed in reverse: the instance lets go of its device context
     // before the window goes, and the window before its pixels.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -196,8 +197,17 @@ protected:
 
 private:
     friend class TVarMgr;
+    // Whether a pass at `now` polls: when the schedule is due in now's second
+    // or in a second the pass timer skipped since the previous pass (it
+    // drifts), and that second was not polled already.
+    bool TakeDue(const TDateTime& now);
+
     std::string FScheduleText;
     TSchedule FSchedule;
+    // Whole seconds since 1970 of the previous pass and of the last second
+    // polled on schedule; none yet.
+    std::optional<int64_t> FLastPass;
+    std::optional<int64_t> FLastDue;
 };
 
 class TVarMgr {
