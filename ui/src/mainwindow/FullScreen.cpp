@@ -1,7 +1,7 @@
 #include "nvui/mainwindow/FullScreen.h"
 
 #include <QGuiApplication>
-#include <QMenuBar>
+#include <QLayout>
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
@@ -64,13 +64,9 @@ void TFullScreenEdit::Enter(TfsToolbar* toolbar) {
     active_ = true;
 
     // Without a border the menu bar and the tool bar lie above the top of the
-    // screen, and the design area fills it.
+    // screen, and the design area fills it. Window flags re-create the
+    // window, so the place is set once they are final.
     main_.setWindowFlag(Qt::FramelessWindowHint, true);
-    const int above = main_.menuBar()->sizeHint().height() + main_.ToolBar1->height();
-    const int screenHeight = screen ? screen->geometry().height() : main_.height();
-    const int screenTop = screen ? screen->geometry().top() : 0;
-    const int screenLeft = screen ? screen->geometry().left() : 0;
-    main_.setGeometry(screenLeft, screenTop - above, main_.DesktopImage1->width(), screenHeight + above);
     main_.ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     main_.ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // On top for one repaint, so no other window hides the fresh picture.
@@ -80,6 +76,15 @@ void TFullScreenEdit::Enter(TfsToolbar* toolbar) {
     main_.repaint();
     main_.setWindowFlag(Qt::WindowStaysOnTopHint, false);
     main_.show();
+    const int screenHeight = screen ? screen->geometry().height() : main_.height();
+    const QPoint screenTop = screen ? screen->geometry().topLeft() : QPoint(0, 0);
+    // What lies above the design area (the menu bar and the tool bar), as
+    // laid out at the new width.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (main_.layout()) main_.layout()->activate();
+        const int above = main_.ScrollBox1->mapTo(&main_, QPoint(0, 0)).y();
+        main_.setGeometry(screenTop.x(), screenTop.y() - above, main_.DesktopImage1->width(), screenHeight + above);
+    }
     if (toolbar) toolbar->raise();
 }
 
