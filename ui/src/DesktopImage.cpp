@@ -69,4 +69,9 @@ void TDesktopImageView::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
+void TDesktopImageView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) emit rightReleased(event->position().toPoint());
+    QWidget::mouseReleaseEvent(event);
+}
+
 }  // namespace nvui

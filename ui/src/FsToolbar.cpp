@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -11,7 +12,7 @@
 namespace nvui {
 
 TfsToolbar::TfsToolbar(TveMain& main, QWidget* parent)
-    : TToolWindow(QStringLiteral("fsToolbar"), QStringLiteral("Fullscreen Menu"), parent) {
+    : TToolWindow(QStringLiteral("fsToolbar"), QStringLiteral("Fullscreen Menu"), parent), main_(main) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -27,6 +28,9 @@ TfsToolbar::TfsToolbar(TveMain& main, QWidget* parent)
     ToolBar1->addAction(main.actionCut);
     ToolBar1->addAction(main.actionCopy);
     ToolBar1->addAction(main.actionPaste);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(main.actionUndo);
+    ToolBar1->addAction(main.actionRedo);
     ToolBar1->addSeparator();
     ToolBar1->addAction(main.actionOI);
     ToolBar1->addAction(main.actionPluginPalette);
@@ -44,6 +48,15 @@ TfsToolbar::TfsToolbar(TveMain& main, QWidget* parent)
     StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
     StatusBar1->addWidget(StatusPanel0, 1);
     layout->addWidget(StatusBar1);
+}
+
+bool TfsToolbar::event(QEvent* event) {
+    // Hints of its own buttons go where the main window shows hints.
+    if (event->type() == QEvent::StatusTip) {
+        main_.ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return TToolWindow::event(event);
 }
 
 void TfsToolbar::showEvent(QShowEvent* event) {

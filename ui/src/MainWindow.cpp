@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -27,9 +29,11 @@
 #include <nvplatform/gdi.h>
 
 #include "nvui/AboutDlg.h"
+#include "nvui/ComponentPath.h"
 #include "nvui/DesktopImage.h"
 #include "nvui/EditorWindows.h"
 #include "nvui/EventMgrDlg.h"
+#include "nvui/FsToolbar.h"
 #include "nvui/ExceptionReport.h"
 #include "nvui/FileDialogs.h"
 #include "nvui/MessageBoxes.h"
@@ -41,52 +45,12 @@
 #include "nvui/ToolWindow.h"
 #include "nvui/VariableWin.h"
 #include "nvui/WindowLayout.h"
+#include "nvui/mainwindow/FullScreen.h"
+#include "nvui/mainwindow/PopupMenus.h"
+#include "nvui/mainwindow/QtSystemClipboard.h"
+#include "nvui/mainwindow/SelectionViews.h"
 
 namespace nvui {
-namespace {
-
-QAction* newAction(QObject* owner, const QString& name, const QString& caption,
-                   const QKeySequence& shortcut = {}, const QString& hint = {}) {
-    auto* action = new QAction(caption, owner);
-    action->setObjectName(name);
-    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    if (!hint.isEmpty()) {
-        action->setToolTip(hint);
-        action->setStatusTip(hint);
-    }
-    return action;
-}
-
-// A menu item of its own name that runs an action and shows its state, the
-// way a menu entry linked to an action does.
-QAction* linkedMenuItem(QMenu* menu, const QString& name, QAction* source) {
-    auto* item = new QAction(menu);
-    item->setObjectName(name);
-    const auto mirror = [item, source] {
-        item->setText(source->text());
-        item->setStatusTip(source->statusTip());
-        item->setCheckable(source->isCheckable());
-        item->setChecked(source->isChecked());
-        item->setEnabled(source->isEnabled());
-        item->setVisible(source->isVisible());
-    };
-    mirror();
-    QObject::connect(source, &QAction::changed, item, mirror);
-    QObject::connect(item, &QAction::triggered, source, [source, mirror] {
-        source->trigger();
-        mirror();
-    });
-    menu->addAction(item);
-    return item;
-}
-
-// Runs a command; failures go to the global exception report.
-template <typename F>
-void connectCommand(QAction* action, QObject* context, F command) {
-    QObject::connect(action, &QAction::triggered, context, [command] { RunGuarded(command); });
-}
-
-}  // namespace
 
 TveMain::TveMain(const TCommandLine& commandLine, QWidget* parent)
     : QMainWindow(parent), commandLine_(commandLine) {
@@ -104,6 +68,8 @@ TveMain::TveMain(const TCommandLine& commandLine, QWidget* parent)
     createToolBar();
     createDesignArea();
     createStatusBar();
+    FullScreen = new TFullScreenEdit(*this);
+    connectEditCommands();
     FormCreate();
 }
 
@@ -111,6 +77,9 @@ TveMain::~TveMain() {
     // The engine goes first: the document's panels, plug-in instances and
     // sensor items, then every plug-in; the picture view stops showing it.
     if (DesktopImage1) DesktopImage1->SetModel(nullptr);
+    nv::InstallSystemClipboard(nullptr, {});
+    FSelectionViews.reset();
+    FCommands.reset();
     FSession.reset();
     FPanelViews.reset();
     if (FHandle) NvDestroyWindow(FHandle);
@@ -150,6 +119,11 @@ void TveMain::FormCreate() {
     services.Views = FPanelViews.get();
     services.PlugInParentWindow = FHandle;
     FSession = std::make_unique<nv::TEditorSession>(services);
+    // The commands follow the selection and record every edit from the
+    // first document on.
+    FCommands = std::make_unique<nv::TEditorCommands>(*FSession);
+    FCommands->SetDebugMode(commandLine_.debug);
+    FCommands->History().Stack().SetOnChanged([this] { updateUndoActions(); });
     FSession->LoadOptions();
     PlugInManager1->setEnabled(!PlugInManagerPath().empty() &&
                                QFileInfo(QString::fromStdString(PlugInManagerPath())).isFile());
@@ -158,10 +132,7 @@ void TveMain::FormCreate() {
     ToolBar1->setFixedHeight(ToolBar1->sizeHint().height());
     nv::TDesktopImage& desktop = FSession->DesktopImage();
     desktop.FitToDesktop();
-    QPalette areaColours = ScrollBox1->palette();
-    areaColours.setColor(QPalette::Window, ToQColor(desktop.DesktopColor()));
-    ScrollBox1->setPalette(areaColours);
-    ScrollBox1->setAutoFillBackground(true);
+    ApplyDesktopColour();
     DesktopImage1->SetModel(&desktop);
     FSession->SetOnDesktopPictureChanged([this] { DesktopImage1->PictureChanged(); });
     FSession->ApplyDesktopOptions();
@@ -175,6 +146,7 @@ void TveMain::FormCreate() {
     // A plug-in that fails is reported by name; the rest of its list loads.
     SplashStep(QStringLiteral("Loading :: Visual Plugins"));
     RunGuarded([this] { FSession->LoadVisualPlugIns(); });
+    Popups->BuildVisualPluginMenus();
     SplashStep(QStringLiteral("Loading :: General Plugins"));
     RunGuarded([this] { FSession->LoadGeneralPlugIns(); });
     SplashStep(QStringLiteral("Loading :: nmlX Plugins"));
@@ -195,6 +167,16 @@ void TveMain::FormCreate() {
     Clipboard().SetOnClear([this](nv::TClipboard&) { actionPaste->setEnabled(false); });
     Clipboard().SetOnAdd([this](nv::TClipboard&) { actionPaste->setEnabled(true); });
     Clipboard().Clear();
+    // Copied objects reach other programs as NML text, and NML text copied
+    // elsewhere can be pasted here.
+    FSystemClipboard = std::make_unique<TQtSystemClipboard>();
+    nv::InstallSystemClipboard(FSystemClipboard.get(), [](const std::string& text) { ShowInformation(text); });
+    FCommands->SetSystemClipboard(FSystemClipboard.get());
+    if (QClipboard* system = QGuiApplication::clipboard()) {
+        connect(system, &QClipboard::dataChanged, this, [this, system] {
+            if (LooksLikeNml(system->text())) actionPaste->setEnabled(true);
+        });
+    }
 
     FSession->SetOnModifiedChange([this](bool modified) { actionSave->setEnabled(modified); });
     FSession->SetOnSensorStopped([this](const std::string& text) { StatusPanel0->setText(QString::fromStdString(text)); });
@@ -207,6 +189,7 @@ void TveMain::FormCreate() {
 }
 
 void TveMain::StartUpTimerTimer() {
+    Popups->BuildSensorMenu();
     SplashStep(QStringLiteral("Loading :: Default Values"));
     for (const std::string& failure :
          FSession->LoadDefaultValueFiles(QCoreApplication::applicationDirPath().toStdString()))
@@ -252,221 +235,28 @@ void TveMain::OpenStartupDocument() {
 }
 
 void TveMain::SetApplicationWindows(TEditorWindows* windows) {
+    // The selection's views are the snippet window and the inspector: they
+    // go (or change) with the windows.
+    if (FCommands) FCommands->SetSelectionViews(nullptr);
+    FSelectionViews.reset();
     windows_ = windows;
     if (!windows_) return;
-    watchToolWindow(&windows_->veInspector(), actionOI);
-    watchToolWindow(&windows_->vePlugin(), actionPluginPalette);
-    watchToolWindow(&windows_->SnipWin(), actionSnippet);
-    watchToolWindow(&windows_->VariableWin(), actionSensorListing);
-    watchToolWindow(&windows_->ParameterDetailsWindow(), actionParameterDetails);
+    // Visibility and activation of the tool windows steer the View menu's
+    // check marks and the editing actions.
+    for (QWidget* window : {static_cast<QWidget*>(&windows_->veInspector()), static_cast<QWidget*>(&windows_->vePlugin()),
+                            static_cast<QWidget*>(&windows_->SnipWin()), static_cast<QWidget*>(&windows_->VariableWin()),
+                            static_cast<QWidget*>(&windows_->ParameterDetailsWindow())})
+        window->installEventFilter(this);
     installEventFilter(this);
-    connectCommand(About1, this, [this] { windows_->About().exec(); });
-    connectCommand(ShowEventManager1, this, [this] { windows_->EventMgrDlg().exec(); });
+    FSelectionViews = std::make_unique<TSelectionViews>(windows_->SnipWin(), windows_->veInspector(), *FCommands);
+    FCommands->SetSelectionViews(FSelectionViews.get());
 }
 
-void TveMain::createActions() {
-    actionNew = newAction(this, QStringLiteral("actionNew"), QStringLiteral("Create New ..."),
-                          QKeySequence(Qt::CTRL | Qt::Key_N), QStringLiteral("Create a new NML file"));
-    actionLoad = newAction(this, QStringLiteral("actionLoad"), QStringLiteral("Open ..."),
-                           QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("Load a NML file"));
-    actionSave = newAction(this, QStringLiteral("actionSave"), QStringLiteral("Save"),
-                           QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Save current file"));
-    actionSave->setEnabled(false);
-    actionQuit = newAction(this, QStringLiteral("actionQuit"), QStringLiteral("Exit"),
-                           QKeySequence(Qt::ALT | Qt::Key_F4));
-    SaveAs1 = newAction(this, QStringLiteral("SaveAs1"), QStringLiteral("Save &As..."));
-    ImportNML1 = newAction(this, QStringLiteral("ImportNML1"), QStringLiteral("Import NML ..."));
-    Preferences1 = newAction(this, QStringLiteral("Preferences1"), QStringLiteral("Preferences"));
-
-    actionDelete = newAction(this, QStringLiteral("actionDelete"), QStringLiteral("Delete"),
-                             QKeySequence(Qt::Key_Delete), QStringLiteral("Delete Current selected object"));
-    actionCopy = newAction(this, QStringLiteral("actionCopy"), QStringLiteral("Copy"),
-                           QKeySequence(Qt::CTRL | Qt::Key_C), QStringLiteral("Copy selected objects"));
-    actionCut = newAction(this, QStringLiteral("actionCut"), QStringLiteral("Cut"),
-                          QKeySequence(Qt::CTRL | Qt::Key_X),
-                          QStringLiteral("Copy objects to the clipboard and delete them"));
-    actionPaste = newAction(this, QStringLiteral("actionPaste"), QStringLiteral("Paste"),
-                            QKeySequence(Qt::CTRL | Qt::Key_V),
-                            QStringLiteral("Paste objects in clipboard onto the selected object"));
-    actionLeft = newAction(this, QStringLiteral("actionLeft"), QStringLiteral("Left"), QKeySequence(Qt::Key_Left));
-    actionRight = newAction(this, QStringLiteral("actionRight"), QStringLiteral("Right"), QKeySequence(Qt::Key_Right));
-    actionUp = newAction(this, QStringLiteral("actionUp"), QStringLiteral("Up"), QKeySequence(Qt::Key_Up));
-    actionDown = newAction(this, QStringLiteral("actionDown"), QStringLiteral("Down"), QKeySequence(Qt::Key_Down));
-
-    actionOI = newAction(this, QStringLiteral("actionOI"), QStringLiteral("Object Inspector"), {},
-                         QStringLiteral("Toogle Object inspector window"));
-    actionPluginPalette = newAction(this, QStringLiteral("actionPluginPalette"), QStringLiteral("Plugin Palette"), {},
-                                    QStringLiteral("Toggle Plugin Palette window"));
-    actionSnippet = newAction(this, QStringLiteral("actionSnippet"), QStringLiteral("Code Snippet"), {},
-                              QStringLiteral("Toggle Code snippet window"));
-    actionSensorListing = newAction(this, QStringLiteral("actionSensorListing"), QStringLiteral("Sensor Listing"), {},
-                                    QStringLiteral("Toggle sensor listing window"));
-    actionParameterDetails = newAction(this, QStringLiteral("actionParameterDetails"),
-                                       QStringLiteral("Plugin Parameter Details"), QKeySequence(Qt::Key_F1),
-                                       QStringLiteral("Toggle plugin parameter details window"));
-    actionParameterDetails->setEnabled(false);
-    actionParameterDetails->setVisible(false);
-    for (QAction* toggle : {actionOI, actionPluginPalette, actionSnippet, actionSensorListing, actionParameterDetails})
-        toggle->setCheckable(true);
-    FullScreenEdit = newAction(this, QStringLiteral("FullScreenEdit"), QStringLiteral("Full Screen"),
-                               QKeySequence(Qt::Key_F11), QStringLiteral("Toggle Full Screen Editing"));
-    actionAddForm = newAction(this, QStringLiteral("actionAddForm"), QStringLiteral("Add Form to project"), {},
-                              QStringLiteral("Add Form to project"));
-
-    // Shortcuts work wherever the main window is active, menus or not.
-    addActions({actionNew, actionLoad, actionSave, actionQuit, actionDelete, actionCopy, actionCut, actionPaste,
-                actionLeft, actionRight, actionUp, actionDown, actionParameterDetails, FullScreenEdit});
-
-    connectCommand(actionQuit, this, [this] { Exit(); });
-    connectCommand(actionNew, this, [this] { NewDocument(); });
-    connectCommand(actionLoad, this, [this] { OpenFile(QString(), TOpenMode::Open); });
-    connectCommand(actionSave, this, [this] { SaveDocument(false); });
-    connectCommand(SaveAs1, this, [this] { SaveDocument(true); });
-    connectCommand(ImportNML1, this, [this] { OpenFile(QString(), TOpenMode::Import); });
-    connectCommand(actionAddForm, this, [this] { AddForm(); });
-    connectCommand(actionOI, this, [this] {
-        if (windows_) ToggleWindow(&windows_->veInspector());
-    });
-    connectCommand(actionPluginPalette, this, [this] {
-        if (windows_) ToggleWindow(&windows_->vePlugin());
-    });
-    connectCommand(actionSnippet, this, [this] {
-        if (windows_) ToggleWindow(&windows_->SnipWin());
-    });
-    connectCommand(actionSensorListing, this, [this] {
-        if (windows_) ToggleWindow(&windows_->VariableWin());
-    });
-    connectCommand(actionParameterDetails, this, [this] {
-        if (windows_) ToggleWindow(&windows_->ParameterDetailsWindow());
-    });
-}
-
-void TveMain::createMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-
-    File1 = bar->addMenu(QStringLiteral("&File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    File1->addAction(actionNew);
-    File1->addAction(actionLoad);
-    Reopen1 = File1->addMenu(QStringLiteral("Reopen"));
-    Reopen1->setObjectName(QStringLiteral("Reopen1"));
-    Reopen1->menuAction()->setObjectName(QStringLiteral("Reopen1Item"));
-    File1->addAction(actionSave);
-    File1->addAction(SaveAs1);
-    File1->addSeparator();
-    File1->addAction(ImportNML1);
-    File1->addSeparator();
-    File1->addAction(Preferences1);
-    File1->addSeparator();
-    File1->addAction(actionQuit);
-
-    Edit1 = bar->addMenu(QStringLiteral("&Edit"));
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->addAction(actionCut);
-    Edit1->addAction(actionCopy);
-    Edit1->addAction(actionPaste);
-
-    View1 = bar->addMenu(QStringLiteral("&View"));
-    View1->setObjectName(QStringLiteral("View1"));
-    CodeSnippetWindow1 = linkedMenuItem(View1, QStringLiteral("CodeSnippetWindow1"), actionSnippet);
-    ObjectInspector1 = linkedMenuItem(View1, QStringLiteral("ObjectInspector1"), actionOI);
-    PluginPalette1 = linkedMenuItem(View1, QStringLiteral("PluginPalette1"), actionPluginPalette);
-    View1->addAction(actionParameterDetails);
-    SensorListingWindow1 = linkedMenuItem(View1, QStringLiteral("SensorListingWindow1"), actionSensorListing);
-    View1->addSeparator();
-    Presets1 = View1->addMenu(QStringLiteral("Presets"));
-    Presets1->setObjectName(QStringLiteral("Presets1"));
-    Simple1 = newAction(Presets1, QStringLiteral("Simple1"), QStringLiteral("Simple"));
-    Advanced1 = newAction(Presets1, QStringLiteral("Advanced1"), QStringLiteral("Advanced"));
-    Hardcore1 = newAction(Presets1, QStringLiteral("Hardcore1"), QStringLiteral("Hardcore"));
-    Presets1->addActions({Simple1, Advanced1, Hardcore1});
-    connectCommand(Simple1, this, [this] { ApplyPreset(true, true, false, false); });
-    connectCommand(Advanced1, this, [this] { ApplyPreset(true, true, false, true); });
-    connectCommand(Hardcore1, this, [this] { ApplyPreset(true, true, true, true); });
-    View1->addSeparator();
-    View1->addAction(FullScreenEdit);
-
-    Tools1 = bar->addMenu(QStringLiteral("&Tools"));
-    Tools1->setObjectName(QStringLiteral("Tools1"));
-    PlugInManager1 = newAction(Tools1, QStringLiteral("PlugInManager1"), QStringLiteral("PlugIn Manager"));
-    Tools1->addAction(PlugInManager1);
-    connectCommand(PlugInManager1, this, [this] { RunPlugInManager(); });
-
-    Debug1 = bar->addMenu(QStringLiteral("&Debug"));
-    Debug1->setObjectName(QStringLiteral("Debug1"));
-    const auto debugItem = [this](const QString& name, const QString& caption) {
-        QAction* item = newAction(Debug1, name, caption);
-        Debug1->addAction(item);
-        return item;
-    };
-    connectCommand(debugItem(QStringLiteral("ShowfullNML1"), QStringLiteral("Show full NML")), this,
-                   [this] { selectRootWithRefresh(); });
-    debugItem(QStringLiteral("ShowAddSensor1"), QStringLiteral("Show \"Add Sensor\""));
-    ShowEventManager1 = debugItem(QStringLiteral("ShowEventManager1"), QStringLiteral("Show \"Event Manager\""));
-    connectCommand(debugItem(QStringLiteral("ToggleVarMgrTimer1"), QStringLiteral("Toggle VarMgr Timer")), this,
-                   [this] {
-                       if (VarMgr()->IsRunning()) VarMgr()->StopAll();
-                       else VarMgr()->StartAll();
-                   });
-    debugItem(QStringLiteral("SelectNIL1"), QStringLiteral("Select NIL!"));
-    debugItem(QStringLiteral("DumpObjectlist1"), QStringLiteral("Dump Object list"));
-    debugItem(QStringLiteral("temp1"), QStringLiteral("temp"));
-    connectCommand(debugItem(QStringLiteral("SaveDVVisual1"), QStringLiteral("Save DVVisual")), this, [this] {
-        nv::SaveDefaultValueFiles(QCoreApplication::applicationDirPath().toStdString(), GenEditorSupport(),
-                                  VisEditorSupport(), FormEditorSupport());
-    });
-    connectCommand(debugItem(QStringLiteral("LoadDVVisual1"), QStringLiteral("Load DVVisual")), this, [this] {
-        for (const std::string& failure :
-             FSession->LoadDefaultValueFiles(QCoreApplication::applicationDirPath().toStdString()))
-            ShowError(failure);
-    });
-    debugItem(QStringLiteral("TemplateDLG1"), QStringLiteral("TemplateDLG"));
-
-    Help1 = bar->addMenu(QStringLiteral("&Help"));
-    Help1->setObjectName(QStringLiteral("Help1"));
-    Extendedhints1 = newAction(Help1, QStringLiteral("Extendedhints1"), QStringLiteral("Extended hints"));
-    Extendedhints1->setCheckable(true);
-    Help1->addAction(Extendedhints1);
-    Tutorials1 = Help1->addMenu(QStringLiteral("Tutorials"));
-    Tutorials1->setObjectName(QStringLiteral("Tutorials1"));
-    TSSCreationTools1 = Help1->addMenu(QStringLiteral("TSS Creation Tools"));
-    TSSCreationTools1->setObjectName(QStringLiteral("TSSCreationTools1"));
-    ObjectTracer1 = newAction(TSSCreationTools1, QStringLiteral("ObjectTracer1"), QStringLiteral("Object Tracer"));
-    ObjectTracer1->setCheckable(true);
-    ShowEventPaths1 = newAction(TSSCreationTools1, QStringLiteral("ShowEventPaths1"), QStringLiteral("Show Event Paths"));
-    ShowEventPaths1->setCheckable(true);
-    TSSCreationTools1->addActions({ObjectTracer1, ShowEventPaths1});
-    Help1->addSeparator();
-    About1 = newAction(Help1, QStringLiteral("About1"), QStringLiteral("About"));
-    Help1->addAction(About1);
-
-    Popup_FormPanels = new QMenu(this);
-    Popup_FormPanels->setObjectName(QStringLiteral("Popup_FormPanels"));
-    Popup_Visuals = new QMenu(this);
-    Popup_Visuals->setObjectName(QStringLiteral("Popup_Visuals"));
-}
-
-void TveMain::createToolBar() {
-    ToolBar1 = addToolBar(QStringLiteral("Main"));
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
-    ToolBar1->addAction(actionNew);
-    ToolBar1->addAction(actionSave);
-    ToolBar1->addAction(actionLoad);
-    ToolBar1->addAction(actionAddForm);
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(actionCut);
-    ToolBar1->addAction(actionCopy);
-    ToolBar1->addAction(actionPaste);
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(actionOI);
-    ToolBar1->addAction(actionPluginPalette);
-    ToolBar1->addAction(actionSnippet);
-    ToolBar1->addAction(actionSensorListing);
-    ToolBar1->addAction(actionParameterDetails);
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(FullScreenEdit);
+void TveMain::ApplyDesktopColour() {
+    QPalette areaColours = ScrollBox1->palette();
+    areaColours.setColor(QPalette::Window, ToQColor(FSession->DesktopImage().DesktopColor()));
+    ScrollBox1->setPalette(areaColours);
+    ScrollBox1->setAutoFillBackground(true);
 }
 
 void TveMain::createDesignArea() {
@@ -485,6 +275,10 @@ void TveMain::createDesignArea() {
             if (nv::TedDisplayNode* display = Tree()->GetDisplayNode(); display && display->Parent())
                 Selection().Select(*display->Parent());
         });
+    });
+    // A right-button release over the bare desktop opens its pop-up there.
+    connect(DesktopImage1, &TDesktopImageView::rightReleased, this, [this](const QPoint& at) {
+        Popups->OpenDesktopMenu(at, DesktopImage1->mapToGlobal(at));
     });
     connect(DesktopImage1, &TDesktopImageView::cursorMoved, this, [this](const QPoint& at) {
         StatusPanel1->setText(QStringLiteral("Cursor Coordinates [Desktop: X = %1, Y = %2]").arg(at.x()).arg(at.y()));
@@ -510,7 +304,7 @@ void TveMain::resizeEvent(QResizeEvent* event) {
 bool TveMain::event(QEvent* event) {
     // The current hint goes to the first status panel, not over both.
     if (event->type() == QEvent::StatusTip) {
-        StatusPanel0->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
@@ -540,50 +334,6 @@ bool TveMain::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void TveMain::watchToolWindow(QWidget* window, QAction* toggle) {
-    Q_UNUSED(toggle);
-    window->installEventFilter(this);
-}
-
-void TveMain::updateViewChecks() {
-    if (!windows_) return;
-    actionOI->setChecked(windows_->veInspector().isVisible());
-    actionPluginPalette->setChecked(windows_->vePlugin().isVisible());
-    actionSnippet->setChecked(windows_->SnipWin().isVisible());
-    actionSensorListing->setChecked(windows_->VariableWin().isVisible());
-    actionParameterDetails->setChecked(windows_->ParameterDetailsWindow().isVisible());
-}
-
-void TveMain::ToggleWindow(QWidget* window) {
-    window->setVisible(!window->isVisible());
-    updateViewChecks();
-}
-
-void TveMain::ApplyPreset(bool inspector, bool palette, bool snippet, bool sensorListing) {
-    if (!windows_) return;
-    windows_->veInspector().setVisible(inspector);
-    windows_->vePlugin().setVisible(palette);
-    windows_->SnipWin().setVisible(snippet);
-    windows_->VariableWin().setVisible(sensorListing);
-    updateViewChecks();
-}
-
-void TveMain::SetActiveWindowName(const QString& name) {
-    const QString upper = name.toUpper();
-    bool clipboard = false;
-    bool editing = false;
-    if (upper == QLatin1String("VEMAIN")) {
-        clipboard = editing = true;
-    } else if (upper == QLatin1String("SNIPWIN")) {
-        clipboard = true;
-    } else if (upper != QLatin1String("VEINSPECTOR") && upper != QLatin1String("VARIABLEWIN") &&
-               upper != QLatin1String("VEPLUGIN")) {
-        return;  // only the five main windows steer the editing actions
-    }
-    for (QAction* action : {actionCopy, actionCut, actionPaste}) action->setEnabled(clipboard);
-    for (QAction* action : {actionDelete, actionLeft, actionRight, actionUp, actionDown}) action->setEnabled(editing);
 }
 
 void TveMain::showEvent(QShowEvent* event) {
@@ -667,7 +417,8 @@ bool TveMain::OpenFile(const QString& name, TOpenMode mode) {
     // The file is read completely into a fresh tree (or fragment) before the
     // open document changes: a layout that fails half-way leaves it as it was.
     const std::filesystem::path file(fileName.toStdString());
-    const bool done = mode == TOpenMode::Open ? FSession->OpenDocument(file) : FSession->ImportDocument(file);
+    // An import is one step of the history; opening starts a new one.
+    const bool done = mode == TOpenMode::Open ? FSession->OpenDocument(file) : FCommands->ImportDocument(file);
     UpdateCaption();
     return done;
 }
@@ -690,13 +441,7 @@ bool TveMain::SaveDocument(bool askName) {
     return true;
 }
 
-nv::TEdFormNode* TveMain::AddForm() {
-    nv::TedDisplayNode* display = Tree()->GetDisplayNode();
-    if (!display) return nullptr;
-    nv::TEdFormNode* form = display->AddForm(-1, -1);
-    if (form) nv::ReselectWithRefresh(&Selection(), *form);
-    return form;
-}
+nv::TEdFormNode* TveMain::AddForm() { return FCommands->AddForm(ComponentPath(actionAddForm).toStdString()); }
 
 void TveMain::SetCurrentFile(const QString& name) {
     FSession->SetCurrentFile(name.toStdString());
@@ -722,6 +467,8 @@ void TveMain::rebuildRecentMenu(const nv::TRecentMenu& menu) {
 
 void TveMain::SaveLayout() {
     if (!windows_) return;
+    // The normal bounds are saved, not the full-screen ones.
+    FullScreen->Leave(&windows_->fsToolbar());
     for (QWidget* window : windows_->Forms()) {
         if (auto* toolWindow = qobject_cast<TToolWindow*>(window)) toolWindow->SetRolledDown(true);
     }

@@ -130,6 +130,11 @@ void TPanelWidget<Panel>::BroughtToFront() {
 }
 
 template <typename Panel>
+void TPanelWidget<Panel>::SentToBack() {
+    lower();
+}
+
+template <typename Panel>
 void TPanelWidget<Panel>::Destroyed() {
     panel_ = nullptr;
     hide();

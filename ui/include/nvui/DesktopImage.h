@@ -33,11 +33,14 @@ signals:
     void cursorMoved(const QPoint& position);
     // The left button went down on the picture itself (not on a form).
     void clicked(const QPoint& position);
+    // The right button was released over the picture itself.
+    void rightReleased(const QPoint& position);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     nv::TDesktopImage* model_ = nullptr;

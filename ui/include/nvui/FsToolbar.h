@@ -25,7 +25,11 @@ public:
     QLabel* StatusPanel0 = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+private:
+    TveMain& main_;
 };
 
 }  // namespace nvui

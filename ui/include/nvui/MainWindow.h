@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+#include <nvcommands/EditorCommands.hpp>
 #include <nvpolling/Clock.h>
 #include <nvsession/EditorSession.hpp>
 
@@ -20,6 +21,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QScrollArea;
 class QTimer;
 class QToolBar;
@@ -27,6 +29,10 @@ class QToolBar;
 namespace nvui {
 
 class TEditorWindows;
+class TFullScreenEdit;
+class TPopupMenus;
+class TQtSystemClipboard;
+class TSelectionViews;
 class TSplashScreen;
 
 class TveMain : public QMainWindow {
@@ -37,6 +43,7 @@ public:
 
     // Called once every window of the application exists.
     void SetApplicationWindows(TEditorWindows* windows);
+    TEditorWindows* Windows() const { return windows_; }
 
     bool DebugMode() const { return commandLine_.debug; }
     // The splash window while start-up runs, else null.
@@ -67,7 +74,7 @@ public:
     // document modified.
     bool SaveDocument(bool askName);
     // "Add Form to project": a new form at the display's default place,
-    // selected. Null when the document has no display.
+    // selected (one undo step). Null when the document has no display.
     nv::TEdFormNode* AddForm();
     void SetCurrentFile(const QString& name);
     QString CurrentFile() const { return QString::fromStdString(FSession->CurrentFile()); }
@@ -75,6 +82,8 @@ public:
 
     // ---- the engine, owned for the whole run
     nv::TEditorSession& Session() const { return *FSession; }
+    // Every editing command of the design surface, with the undo history.
+    nv::TEditorCommands& Commands() const { return *FCommands; }
     nv::TedNV2Tree* Tree() const { return &FSession->Tree(); }
     nv::TSelect& Selection() { return FSession->Selection(); }
     nv::TClipboard& Clipboard() { return FSession->Clipboard(); }
@@ -100,6 +109,20 @@ public:
     // The editing actions follow the window that became active, by its name.
     void SetActiveWindowName(const QString& name);
 
+    // The hint of the control under the pointer, in the status bar (or in the
+    // full-screen tool bar's in full-screen mode).
+    void ShowHint(const QString& text);
+    // The scroll box takes the desktop colour of the backdrop.
+    void ApplyDesktopColour();
+    // The inspector shown on its property page, its grid focused.
+    void ShowInspectorProperties();
+    // The tutorial runner, told which control started a command while it
+    // waits (not owned; null for none).
+    void SetNotifier(nv::ICommandNotifier* notifier);
+    void NotifyTutorial(const QObject* control);
+    // One line "path=hint" per named component of every window.
+    void DumpObjectList(const QString& fileName) const;
+
     // Components, named as the tutorials and the layout address them.
     QMenu* File1 = nullptr;
     QMenu* Edit1 = nullptr;
@@ -119,6 +142,8 @@ public:
     QAction* SaveAs1 = nullptr;
     QAction* ImportNML1 = nullptr;
     QAction* Preferences1 = nullptr;
+    QAction* actionUndo = nullptr;
+    QAction* actionRedo = nullptr;
     QAction* actionDelete = nullptr;
     QAction* actionCopy = nullptr;
     QAction* actionCut = nullptr;
@@ -154,9 +179,12 @@ public:
     QLabel* StatusPanel0 = nullptr;
     QLabel* StatusPanel1 = nullptr;
     QTimer* StartUpTimer = nullptr;
-    // Context menus of the panels; later commands fill them.
+    // The pop-up menus of the desktop and the panels, and full-screen editing.
+    TPopupMenus* Popups = nullptr;
+    QMenu* Popup_Desktop = nullptr;
     QMenu* Popup_FormPanels = nullptr;
     QMenu* Popup_Visuals = nullptr;
+    TFullScreenEdit* FullScreen = nullptr;
 
 signals:
     void startupCompleted();
@@ -176,11 +204,13 @@ private:
     void SplashStep(const QString& text);
     void createActions();
     void createMenus();
+    void createDebugMenu(QMenuBar* bar);
+    void connectEditCommands();
+    void updateUndoActions();
     void createToolBar();
     void createStatusBar();
     void createDesignArea();
-    void watchToolWindow(QWidget* window, QAction* toggle);
-    void ToggleWindow(QWidget* window);
+    void ToggleWindow(QWidget* window, QAction* toggle);
     void ApplyPreset(bool inspector, bool palette, bool snippet, bool sensorListing);
     void updateViewChecks();
     void selectRootWithRefresh();
@@ -198,7 +228,11 @@ private:
     nv::TSystemClock FClock;
     TQtDesktopServices FDesktopServices;
     std::unique_ptr<TPanelViewFactory> FPanelViews;
+    std::unique_ptr<TQtSystemClipboard> FSystemClipboard;
     std::unique_ptr<nv::TEditorSession> FSession;
+    std::unique_ptr<nv::TEditorCommands> FCommands;
+    std::unique_ptr<TSelectionViews> FSelectionViews;
+    nv::ICommandNotifier* notifier_ = nullptr;
 
     TCommandLine commandLine_;
     TEditorWindows* windows_ = nullptr;

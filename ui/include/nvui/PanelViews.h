@@ -40,6 +40,7 @@ public:
     void GeometryChanged() override;
     void VisibilityChanged() override;
     void BroughtToFront() override;
+    void SentToBack() override;
     void Destroyed() override;
 
 protected:
