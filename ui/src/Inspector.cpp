@@ -1,5 +1,7 @@
 #include "nvui/Inspector.h"
 
+#include <nvcommands/EditorCommands.hpp>
+
 #include <QHeaderView>
 #include <QMenu>
 #include <QTabWidget>
@@ -95,6 +97,48 @@ TveInspector::TveInspector(QWidget* parent)
 
     addAlphaTrackBar(layout);
     resize(200, 400);
+}
+
+namespace {
+
+// How a content entry is listed: its own name where it has one.
+QString ContentCaption(const nv::TEdRawNode& node) {
+    switch (node.NodeType()) {
+    case nv::ntForm:
+        return QString::fromStdString(static_cast<const nv::TEdFormNode&>(node).FFormName);
+    case nv::ntVisual:
+        return QString::fromStdString(static_cast<const nv::TEdVisualNode&>(node).FPluginName);
+    case nv::ntSensor:
+        return QString::fromStdString(static_cast<const nv::TEdSensorNode&>(node).FSensorName);
+    default:
+        return QString::fromStdString(node.FName);
+    }
+}
+
+}  // namespace
+
+void TveInspector::SetContentEnabled(bool enabled) { contentLV->setEnabled(enabled); }
+
+void TveInspector::BuildGrid() {
+    listProps->clearContents();
+    if (!commands_) {
+        listProps->setRowCount(0);
+        return;
+    }
+    const std::vector<nv::TOIItem>& items = commands_->ItemList().Items();
+    listProps->setRowCount(int(items.size()));
+    for (int row = 0; row < int(items.size()); ++row) {
+        listProps->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(items[size_t(row)].Name)));
+        listProps->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(items[size_t(row)].Value)));
+    }
+    listProps->setEnabled(!items.empty());
+}
+
+void TveInspector::BuildContent() {
+    contentLV->clear();
+    if (!commands_) return;
+    for (const nv::TEdRawNode* node : commands_->ContentList().Nodes())
+        if (node) contentLV->addTopLevelItem(new QTreeWidgetItem(QStringList{ContentCaption(*node)}));
 }
 
 }  // namespace nvui

@@ -239,6 +239,10 @@ void TveMain::SetApplicationWindows(TEditorWindows* windows) {
     // go (or change) with the windows.
     if (FCommands) FCommands->SetSelectionViews(nullptr);
     FSelectionViews.reset();
+    if (windows_) {
+        windows_->SnipWin().SetCommands(nullptr);
+        windows_->veInspector().SetCommands(nullptr);
+    }
     windows_ = windows;
     if (!windows_) return;
     // Visibility and activation of the tool windows steer the View menu's
@@ -248,7 +252,9 @@ void TveMain::SetApplicationWindows(TEditorWindows* windows) {
                             static_cast<QWidget*>(&windows_->ParameterDetailsWindow())})
         window->installEventFilter(this);
     installEventFilter(this);
-    FSelectionViews = std::make_unique<TSelectionViews>(windows_->SnipWin(), windows_->veInspector(), *FCommands);
+    windows_->SnipWin().SetCommands(FCommands.get());
+    windows_->veInspector().SetCommands(FCommands.get());
+    FSelectionViews = std::make_unique<TSelectionViews>(windows_->SnipWin(), windows_->veInspector());
     FCommands->SetSelectionViews(FSelectionViews.get());
 }
 

@@ -1,5 +1,7 @@
 #include "nvui/SnipWin.h"
 
+#include <nvdoc/Nodes.h>
+
 #include <Qsci/qscilexerxml.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -89,6 +91,25 @@ TSnipWin::TSnipWin(QWidget* parent)
     addAlphaTrackBar(layout);
     move(50, 50);
     resize(420, 320);
+}
+
+void TSnipWin::ShowNode(nv::TEdRawNode& node) {
+    // Editing the text comes with the window's Apply; until then it shows
+    // the node.
+    Editor->setReadOnly(false);
+    Editor->setText(QString::fromStdString(node.GetXML()));
+    Editor->setReadOnly(true);
+    Editor->setEnabled(true);
+    tbUp->setEnabled(node.Parent() != nullptr);
+}
+
+void TSnipWin::ShowUnavailable() {
+    Editor->setReadOnly(false);
+    Editor->setText(QString::fromLatin1(kSnippetUnavailableText));
+    Editor->setReadOnly(true);
+    Editor->setEnabled(false);
+    ChangesBar->hide();
+    tbUp->setEnabled(false);
 }
 
 }  // namespace nvui

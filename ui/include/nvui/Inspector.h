@@ -12,12 +12,24 @@ class QToolButton;
 class QTreeWidget;
 class QAction;
 
+namespace nv {
+class TEditorCommands;
+}  // namespace nv
+
 namespace nvui {
 
 class TveInspector : public TToolWindow {
     Q_OBJECT
 public:
     explicit TveInspector(QWidget* parent = nullptr);
+
+    // The editing commands, whose item and content lists this window shows
+    // (not owned; null while there are none).
+    void SetCommands(nv::TEditorCommands* commands) { commands_ = commands; }
+    void SetContentEnabled(bool enabled);
+    // The grid from the item list, the content view from the content list.
+    void BuildGrid();
+    void BuildContent();
 
     QToolBar* ToolBar1 = nullptr;
     QToolButton* ToolButton1 = nullptr;  // up one level
@@ -33,6 +45,9 @@ public:
     QMenu* ReplaceWith1 = nullptr;
     QAction* AddToTemplate1 = nullptr;
     QAction* Delete1 = nullptr;
+
+private:
+    nv::TEditorCommands* commands_ = nullptr;
 };
 
 }  // namespace nvui

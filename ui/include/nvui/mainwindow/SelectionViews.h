@@ -1,7 +1,5 @@
 // The snippet window's and the inspector's side of the selection, as the
-// selection-changed handler reaches them: the selected node's text in the
-// snippet editor, the item and content lists in the inspector. Plain views
-// until those windows get their own editing.
+// selection-changed handler reaches them: each call goes to its window.
 #pragma once
 
 #include <nvcommands/EditorCommands.hpp>
@@ -11,14 +9,10 @@ namespace nvui {
 class TSnipWin;
 class TveInspector;
 
-inline constexpr const char* kSnippetUnavailableText =
-    "Snippet window is not available\r\nwith current object selection";
-
 class TSelectionViews final : public nv::ISelectionViews {
 public:
-    // Nothing is owned; all three must outlive this object.
-    TSelectionViews(TSnipWin& snippet, TveInspector& inspector, nv::TEditorCommands& commands)
-        : snippet_(snippet), inspector_(inspector), commands_(commands) {}
+    // Nothing is owned; both must outlive this object.
+    TSelectionViews(TSnipWin& snippet, TveInspector& inspector) : snippet_(snippet), inspector_(inspector) {}
 
     void ShowNode(nv::TEdRawNode& node) override;
     void ShowUnavailable() override;
@@ -29,7 +23,6 @@ public:
 private:
     TSnipWin& snippet_;
     TveInspector& inspector_;
-    nv::TEditorCommands& commands_;
 };
 
 }  // namespace nvui
