@@ -104,8 +104,11 @@ TEdSensorNode* TEditorCommands::AddSensor(TEdVisualNode& visual, const std::stri
 }
 
 void TEditorCommands::AddToTemplate() {
-    TEdRawNode* node = session_.Selection().Primary();
-    if (node && addTemplate_) addTemplate_->ExecuteAddTemplate(*node);
+    if (TEdRawNode* node = session_.Selection().Primary()) AddToTemplate(*node);
+}
+
+void TEditorCommands::AddToTemplate(TEdRawNode& node) {
+    if (addTemplate_) addTemplate_->ExecuteAddTemplate(node);
 }
 
 bool TEditorCommands::ImportDocument(const std::filesystem::path& file) {

@@ -53,7 +53,11 @@ void TveMain::createDebugMenu(QMenuBar* bar) {
     connectCommand(debugItem(QStringLiteral("DumpObjectlist1"), QStringLiteral("Dump Object list")), this,
                    [this] { DumpObjectList(QDir::current().filePath(QStringLiteral("dumplist.txt"))); });
     // Opens the add-to-template dialog once that dialog exists.
-    debugItem(QStringLiteral("temp1"), QStringLiteral("temp"));
+    // The add-to-template dialog for the form in the registry's first slot.
+    connectCommand(debugItem(QStringLiteral("temp1"), QStringLiteral("temp")), this, [this] {
+        if (FormManager().Count() > 0)
+            if (nv::TFormPanel* panel = FormManager().Items(0)) Commands().AddToTemplate(panel->Node());
+    });
     connectCommand(debugItem(QStringLiteral("SaveDVVisual1"), QStringLiteral("Save DVVisual")), this, [this] {
         nv::SaveDefaultValueFiles(QCoreApplication::applicationDirPath().toStdString(), GenEditorSupport(),
                                   VisEditorSupport(), FormEditorSupport());

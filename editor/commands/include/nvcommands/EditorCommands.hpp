@@ -116,7 +116,9 @@ public:
     // plug-in and no visual).
     void ExecuteAddSensor(const GUID& classId, TEdVisualNode* visual, const std::string& sensorName,
                           const std::string& pluginName);
+    // "Add To Template ..." for the primary selected node, or for a given one.
     void AddToTemplate();
+    void AddToTemplate(TEdRawNode& node);
     // Appends the forms of another layout's display (File, Import).
     bool ImportDocument(const std::filesystem::path& file);
 
