@@ -49,6 +49,7 @@ static std::filesystem::path fromEnv(const char* name, const char* fallback) {
 }
 
 std::filesystem::path binDir() { return fromEnv("NV_BIN_DIR", "bin"); }
+std::filesystem::path testModulesDir() { return fromEnv("NV_TEST_MODULES_DIR", NV_TEST_MODULES_DIR); }
 std::filesystem::path fixturesDir() { return fromEnv("NV_FIXTURES_DIR", "tests/fixtures"); }
 
 }  // namespace nvtest
