@@ -10,9 +10,9 @@
 namespace nv {
 
 enum class TUserFolder {
-    Config,  // settings the user changes: default-value files, custom colours
+    Config,  // settings the user changes: default-value files, "CustomColors.dat"
     Data,    // the user's own things: templates
-    State,   // what the program leaves behind: the debug dump
+    State,   // what the program leaves behind: the debug dump "dumplist.txt"
 };
 
 // $XDG_CONFIG_HOME/vorletted, $XDG_DATA_HOME/vorletted or
