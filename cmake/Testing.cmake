@@ -1,4 +1,6 @@
 include(GoogleTest)
+# Plug-in modules built for the tests only; kept out of bin/, which ships.
+set(NV_TEST_MODULES_DIR ${CMAKE_BINARY_DIR}/tests/modules)
 # nv_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2): one GoogleTest program
 # whose cases are registered with CTest when the tests run.
 function(nv_add_gtest name)

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Fresh machine to running editor: installs missing packages, builds the release
-# preset, registers the delivered plug-ins for the current user and starts the
-# editor on the bundled example layout.
+# Fresh machine to running editor: installs missing packages, builds the
+# release preset's programs and plug-ins, registers the delivered plug-ins for
+# the current user and starts the editor on the bundled example layout.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 cmake --preset release
-cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)"
+# Only what runs here: the editor, the tools, the plug-ins and their files
+# (scripts/test.sh builds the tests and benchmarks).
+cmake --build --preset release --target app -j "$(nproc 2>/dev/null || echo 2)"
 
 bin=build/release/bin
 for module in NV2Gen_CPUinfo.so NV2Vis_Graph.so; do

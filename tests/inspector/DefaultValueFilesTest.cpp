@@ -153,22 +153,48 @@ TEST(DefaultValueFiles, FilesRoundTripThroughTheFolder) {
     written.visual.Items(0).SetDefault("Color", "$00FF00");
     written.general.Items(1).Sensor(0).SetDefault("Drive", "E");
     written.form.SetDefault("WindowMode", "AlwaysOnTop");
-    SaveDefaultValueFiles(dir.path(), written.general, written.visual, written.form);
+    SaveDefaultValueFiles(TFileLocations{dir.path(), dir.path()}, written.general, written.visual, written.form);
     for (auto name : {"DVGeneral.xml", "DVVisual.xml", "DVForm.xml"})
         EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
 
     Lists read;
-    EXPECT_TRUE(LoadDefaultValueFiles(dir.path(), read.general, read.visual, read.form).empty());
+    EXPECT_TRUE(LoadDefaultValueFiles(TFileLocations{dir.path(), dir.path()}, read.general, read.visual, read.form).empty());
     EXPECT_EQ(read.VisualDefault(0, "Color"), "$00FF00");
     EXPECT_EQ(read.general.Items(1).Sensor(0).Find("Drive").DefaultValue, "E");
     EXPECT_EQ(read.form.GetDefault("WindowMode"), "AlwaysOnTop");
+}
+
+TEST(DefaultValueFiles, TheUsersCopiesAreReadBeforeTheShippedOnesAndTheShippedOnesNeverWritten) {
+    nvtest::TempDir shipped, user;
+    const TFileLocations files{shipped.path(), user.path()};
+    const std::string shippedForm = "<DVForm><parameter name=\"Alpha\" value=\"10\"/></DVForm>";
+    const std::string shippedVisual = "<DVVisual><plugin name=\"Graph\"><parameter name=\"Max\" value=\"50\"/>"
+                                      "</plugin></DVVisual>";
+    WriteText(shipped.path() / "DVForm.xml", shippedForm);
+    WriteText(shipped.path() / "DVVisual.xml", shippedVisual);
+    WriteText(user.path() / "DVForm.xml", "<DVForm><parameter name=\"Alpha\" value=\"20\"/></DVForm>");
+
+    Lists l;
+    EXPECT_TRUE(LoadDefaultValueFiles(files, l.general, l.visual, l.form).empty());
+    EXPECT_EQ(l.form.GetDefault("Alpha"), "20") << "the user's copy wins";
+    EXPECT_EQ(l.VisualDefault(0, "Max"), "50") << "without a user's copy the shipped file is read";
+
+    l.form.SetDefault("Alpha", "30");
+    SaveDefaultValueFiles(files, l.general, l.visual, l.form);
+    EXPECT_EQ(ReadWholeFile(shipped.path() / "DVForm.xml"), shippedForm);
+    EXPECT_EQ(ReadWholeFile(shipped.path() / "DVVisual.xml"), shippedVisual);
+    EXPECT_FALSE(std::filesystem::exists(shipped.path() / "DVGeneral.xml"));
+    Lists read;
+    EXPECT_TRUE(LoadDefaultValueFiles(files, read.general, read.visual, read.form).empty());
+    EXPECT_EQ(read.form.GetDefault("Alpha"), "30");
+    EXPECT_EQ(read.VisualDefault(0, "Max"), "50");
 }
 
 TEST(DefaultValueFiles, MissingFilesAreSkipped) {
     nvtest::TempDir dir;
     Lists l;
     EXPECT_FALSE(l.visual.LoadDefaults(dir.path() / "DVVisual.xml"));
-    EXPECT_TRUE(LoadDefaultValueFiles(dir.path(), l.general, l.visual, l.form).empty());
+    EXPECT_TRUE(LoadDefaultValueFiles(TFileLocations{dir.path(), dir.path()}, l.general, l.visual, l.form).empty());
     EXPECT_EQ(l.VisualDefault(0, "Max"), "100");
 }
 
@@ -191,7 +217,7 @@ TEST(DefaultValueFiles, ABrokenFileIsReportedAppliesNothingAndTheOthersStillLoad
     }
     EXPECT_EQ(l.VisualDefault(0, "Max"), "100") << "nothing of a broken file is applied";
 
-    const auto errors = LoadDefaultValueFiles(dir.path(), l.general, l.visual, l.form);
+    const auto errors = LoadDefaultValueFiles(TFileLocations{dir.path(), dir.path()}, l.general, l.visual, l.form);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("DVVisual.xml"), std::string::npos);
     EXPECT_EQ(l.form.GetDefault("Alpha"), "99");

@@ -48,6 +48,21 @@ TEST(CustomColors, FileRoundTripAndMissingFile) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "CustomColors.dat.tmp"));
 }
 
+TEST(CustomColors, TheUsersCopyIsSavedAndReadBeforeTheShippedOne) {
+    nvtest::TempDir shipped, user;
+    const TFileLocations files{shipped.path(), user.path() / "vorletted"};
+    TCustomColors original{};
+    original[0] = clTeal;
+    ASSERT_TRUE(SaveCustomColors(shipped.path() / kCustomColorsFileName, original));
+    EXPECT_EQ(LoadCustomColors(files), original);
+
+    TCustomColors changed = original;
+    changed[1] = clTeal;
+    ASSERT_TRUE(SaveCustomColors(files, changed));
+    EXPECT_EQ(LoadCustomColors(files), changed);
+    EXPECT_EQ(LoadCustomColors(shipped.path() / kCustomColorsFileName), original) << "the shipped file is kept";
+}
+
 TEST(CustomColors, WriteIntoAMissingFolderFailsWithAReason) {
     nvtest::TempDir dir;
     const auto file = dir.path() / "sub" / kCustomColorsFileName;

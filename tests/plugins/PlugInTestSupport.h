@@ -24,7 +24,7 @@ namespace hosttest {
 // One test server library (tests/plugins/servers), loaded for control.
 class TestServer {
 public:
-    explicit TestServer(const std::string& module) : path_((nvtest::binDir() / (module + ".so")).string()) {
+    explicit TestServer(const std::string& module) : path_((nvtest::testModulesDir() / (module + ".so")).string()) {
         handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle_) throw std::runtime_error("cannot load " + path_ + ": " + dlerror());
         set_ = reinterpret_cast<void (*)(const char*, const char*)>(dlsym(handle_, "NvTestSet"));

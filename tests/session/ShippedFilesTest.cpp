@@ -42,7 +42,7 @@ TEST_F(SessionTest, ExampleLayoutOpensQuietlyAndItsSensorsPoll) {
 TEST_F(SessionTest, ShippedDefaultValueFilesLoadAndWriteBackTheSame) {
     const std::filesystem::path shipped = SourceDir() / "defaults";
     EXPECT_TRUE(session->LoadDefaultValueFiles(shipped).empty());
-    SaveDefaultValueFiles(dir.path(), session->GenEditorSupport(), session->VisEditorSupport(),
+    SaveDefaultValueFiles(TFileLocations{shipped, dir.path()}, session->GenEditorSupport(), session->VisEditorSupport(),
                           session->FormEditorSupport());
     for (const char* name : {"DVVisual.xml", "DVForm.xml", "DVGeneral.xml"}) {
         const std::string written = ReadBytes(dir.path() / name);

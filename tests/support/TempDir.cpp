@@ -26,6 +26,24 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+namespace {
+
+// Every test program runs with XDG folders of its own, so no test reads the
+// developer's settings or writes into them.
+struct PrivateXdgFolders {
+    TempDir root;
+    PrivateXdgFolders() {
+        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+            const std::filesystem::path folder = root.path() / variable;
+            std::filesystem::create_directory(folder);
+            setenv(variable, folder.c_str(), 1);
+        }
+    }
+};
+const PrivateXdgFolders privateXdgFolders;
+
+}  // namespace
+
 TempRegistry::TempRegistry() {
     if (const char* old = std::getenv("NV_REGISTRY_DIR")) {
         previous_ = old;
@@ -49,6 +67,7 @@ static std::filesystem::path fromEnv(const char* name, const char* fallback) {
 }
 
 std::filesystem::path binDir() { return fromEnv("NV_BIN_DIR", "bin"); }
+std::filesystem::path testModulesDir() { return fromEnv("NV_TEST_MODULES_DIR", NV_TEST_MODULES_DIR); }
 std::filesystem::path fixturesDir() { return fromEnv("NV_FIXTURES_DIR", "tests/fixtures"); }
 
 }  // namespace nvtest

@@ -35,8 +35,10 @@ private:
     bool hadPrevious_ = false;
 };
 
-// Folder of the built programs and plug-in modules (bin/), and of fixtures.
+// Folder of the built programs and plug-in modules (bin/), of the plug-in
+// modules built for tests only, and of fixtures.
 std::filesystem::path binDir();
+std::filesystem::path testModulesDir();
 std::filesystem::path fixturesDir();
 
 }  // namespace nvtest

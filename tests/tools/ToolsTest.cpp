@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include <nvplatform/Registry.hpp>
@@ -40,6 +42,33 @@ ToolRun run(const std::string& program, std::initializer_list<std::string> args)
 }
 
 ToolRun nvplugin(std::initializer_list<std::string> args) { return run(NVPLUGIN_EXE, args); }
+
+// Every program answers --version with its name and the project's version,
+// the editor without a display (a window-system connection would fail here).
+TEST(CommandLines, VersionHelpAndUnknownOptions) {
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::vector<std::pair<std::string, std::string>> programs = {
+        {NVPLUGIN_EXE, "nvplugin"}, {NVREGSVR_EXE, "nvregsvr"}, {NMLTOOL_EXE, "nmltool"}};
+#ifdef VORLETTED_EXE
+    programs.emplace_back(VORLETTED_EXE, "vorletted");
+    const ToolRun help = run(VORLETTED_EXE, {"--help"});
+    EXPECT_EQ(help.exitCode, 0) << help.output;
+    EXPECT_EQ(help.output.rfind("Usage: vorletted", 0), 0u) << help.output;
+    for (const char* wrong : {"--bogus", "-x"}) {
+        const ToolRun r = run(VORLETTED_EXE, {"/x.nml", wrong});
+        EXPECT_EQ(r.exitCode, 2) << wrong << ": " << r.output;
+        EXPECT_NE(r.output.find(wrong), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("Usage: vorletted"), std::string::npos) << r.output;
+    }
+#endif
+    for (const auto& [program, name] : programs) {
+        const ToolRun r = run(program, {"--version"});
+        EXPECT_EQ(r.exitCode, 0) << name << ": " << r.output;
+        EXPECT_EQ(r.output, name + " " NV_PROGRAM_VERSION "\n");
+    }
+}
 ToolRun nvregsvr(std::initializer_list<std::string> args) { return run(NVREGSVR_EXE, args); }
 
 const std::string kGenClsid = "{3C9E2A41-5B6D-4E7F-8091-A2B3C4D5E6F7}";

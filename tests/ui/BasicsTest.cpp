@@ -13,26 +13,41 @@
 
 namespace {
 
-TEST(CommandLine, SwitchesInAnyCaseUnknownSwitchesIgnoredOthersAreLayouts) {
+TEST(CommandLine, SwitchesInAnyCaseEveryOtherSlashWordIsALayoutUnknownOptionsAreErrors) {
     struct Case {
         QStringList arguments;
         bool debug;
         bool noSplash;
         QStringList files;
+        bool error = false;
+        bool help = false;
+        bool version = false;
     } cases[] = {
         {{}, false, false, {}},
         {{"/DEBUG"}, true, false, {}},
         {{"/nosplash"}, false, true, {}},
         {{"/NoSplash", "/debug"}, true, true, {}},
-        {{"-nosplash", "/DEBUGX", "file.nml"}, false, false, {"file.nml"}},
-        // An absolute path is a layout, not a switch.
+        {{"--no-splash", "--debug"}, true, true, {}},
+        // A path is never a switch, even one short enough to look like one.
+        {{"/x.nml", "/DEBUGX", "file.nml"}, false, false, {"/x.nml", "/DEBUGX", "file.nml"}},
         {{"/home/me/a.nml", "/NOSPLASH", "b c.nml"}, false, true, {"/home/me/a.nml", "b c.nml"}},
+        {{"--", "--debug", "/NOSPLASH"}, false, false, {"--debug", "/NOSPLASH"}},
+        // Qt's own options and their values are left to the application object.
+        {{"-platform", "offscreen", "-style=fusion", "-reverse", "a.nml"}, false, false, {"a.nml"}},
+        {{"-nosplash", "a.nml"}, false, false, {"a.nml"}, true},
+        {{"--bogus"}, false, false, {}, true},
+        {{"--help"}, false, false, {}, false, true},
+        {{"--version", "/DEBUG"}, true, false, {}, false, false, true},
     };
     for (const Case& c : cases) {
         const nvui::TCommandLine parsed = nvui::ParseCommandLine(c.arguments);
-        EXPECT_EQ(parsed.debug, c.debug) << c.arguments.join(' ').toStdString();
-        EXPECT_EQ(parsed.noSplash, c.noSplash) << c.arguments.join(' ').toStdString();
-        EXPECT_EQ(parsed.files, c.files) << c.arguments.join(' ').toStdString();
+        const std::string where = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(parsed.debug, c.debug) << where;
+        EXPECT_EQ(parsed.noSplash, c.noSplash) << where;
+        EXPECT_EQ(parsed.files, c.files) << where;
+        EXPECT_EQ(!parsed.error.isEmpty(), c.error) << where;
+        EXPECT_EQ(parsed.help, c.help) << where;
+        EXPECT_EQ(parsed.version, c.version) << where;
     }
 }
 

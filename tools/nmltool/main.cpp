@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
         Usage();
         return 0;
     }
+    if (!std::strcmp(argv[1], "--version")) {
+        std::cout << "nmltool " NV_PROGRAM_VERSION "\n";
+        return 0;
+    }
     for (const Command& c : kCommands) {
         if (std::strcmp(argv[1], c.Name) != 0) continue;
         Args args(argv + 2, argv + argc);

@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
         printUsage(stdout);
         return nv::tools::kExitOk;
     }
+    if (command == "--version") {
+        std::puts("nvplugin " NV_PROGRAM_VERSION);
+        return nv::tools::kExitOk;
+    }
     if (command == "install" && argc == 3) return nv::tools::installPlugin(argv[2]);
     if (command == "remove" && argc == 3) return nv::tools::removePlugin(argv[2]);
     if (command == "list" && argc == 2) return nv::tools::listPlugins();

@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
         } else if (isOption(arg, "h") || isOption(arg, "?") || std::strcmp(arg, "--help") == 0) {
             printUsage(stdout);
             return nv::tools::kExitOk;
+        } else if (std::strcmp(arg, "--version") == 0) {
+            std::puts("nvregsvr " NV_PROGRAM_VERSION);
+            return nv::tools::kExitOk;
         } else if (library.empty() && arg[0] != '-' && !(arg[0] == '/' && std::strlen(arg) <= 2)) {
             library = arg;
         } else {

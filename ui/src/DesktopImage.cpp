@@ -5,17 +5,41 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <cmath>
 #include <cstring>
 
 namespace nvui {
 
 QColor ToQColor(nv::TColor color) { return QColor::fromRgb(nv::ColorToArgb(color) | 0xFF000000u); }
 
+QPoint ToLayoutPixels(const QWidget& widget, const QPointF& point) {
+    return (point * widget.devicePixelRatioF()).toPoint();
+}
+
+int ToWidgetPixels(const QWidget& widget, int layoutPixels) {
+    return int(std::lround(layoutPixels / widget.devicePixelRatioF()));
+}
+
+void DrawDevicePixels(QPainter& painter, const QWidget& widget, const QImage& image, const QRect& area) {
+    const qreal scale = widget.devicePixelRatioF();
+    if (scale == 1.0) {
+        painter.drawImage(area.topLeft(), image, area);
+        return;
+    }
+    // Undo the painter's scale, so each picture pixel covers one device pixel.
+    const QRect device = QRectF(QPointF(area.topLeft()) * scale, QSizeF(area.size()) * scale).toAlignedRect();
+    painter.save();
+    painter.scale(1.0 / scale, 1.0 / scale);
+    painter.drawImage(device.topLeft(), image, device);
+    painter.restore();
+}
+
+// Monitors in device pixels, the size the monitor program draws on.
 std::vector<nv::TMonitor> TQtDesktopServices::Monitors() {
     std::vector<nv::TMonitor> monitors;
     const QScreen* primary = QGuiApplication::primaryScreen();
     for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect area = screen->geometry();
+        const QSize area = (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
         monitors.push_back({area.width(), area.height(), screen == primary});
     }
     return monitors;
@@ -43,7 +67,8 @@ void TDesktopImageView::SetModel(nv::TDesktopImage* model) {
 }
 
 void TDesktopImageView::PictureChanged() {
-    setFixedSize(model_ ? QSize(model_->Width(), model_->Height()) : QSize(0, 0));
+    setFixedSize(model_ ? QSize(ToWidgetPixels(*this, model_->Width()), ToWidgetPixels(*this, model_->Height()))
+                        : QSize(0, 0));
     update();
 }
 
@@ -56,16 +81,16 @@ void TDesktopImageView::paintEvent(QPaintEvent* event) {
     }
     const QImage image(reinterpret_cast<const uchar*>(picture->Pixels.data()), picture->Width, picture->Height,
                        picture->Width * 4, QImage::Format_ARGB32);
-    painter.drawImage(event->rect().topLeft(), image, event->rect());
+    DrawDevicePixels(painter, *this, image, event->rect());
 }
 
 void TDesktopImageView::mouseMoveEvent(QMouseEvent* event) {
-    emit cursorMoved(event->position().toPoint());
+    emit cursorMoved(ToLayoutPixels(*this, event->position()));
     QWidget::mouseMoveEvent(event);
 }
 
 void TDesktopImageView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) emit clicked(event->position().toPoint());
+    if (event->button() == Qt::LeftButton) emit clicked(ToLayoutPixels(*this, event->position()));
     QWidget::mousePressEvent(event);
 }
 

@@ -6,6 +6,7 @@
 #include "nvui/EventMgrDlg.h"
 #include "nvui/FsToolbar.h"
 #include "nvui/HintWin.h"
+#include "nvui/Icons.h"
 #include "nvui/Inspector.h"
 #include "nvui/MainWindow.h"
 #include "nvui/NV2MainForm.h"
@@ -44,6 +45,7 @@ TEditorWindows::TEditorWindows(const TCommandLine& commandLine) {
               fsToolbar_.get(),     PrefDlg_.get(),      NV2MainForm_.get(),
               TempDlg_.get(),       AddTempDlg_.get()};
     veMain_->SetApplicationWindows(this);
+    for (QWidget* form : forms_) ApplyActionIcons(form);
 }
 
 TEditorWindows::~TEditorWindows() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "nvui/DesktopImage.h"
 #include "nvui/ExceptionReport.h"
 
 namespace nvui {
@@ -30,10 +31,11 @@ void PaintPicture(QWidget& widget, const nv::TPixelBuffer& picture, const QRect&
         painter.fillRect(area, Qt::white);
         return;
     }
-    painter.drawImage(area.topLeft(), image, area);
+    DrawDevicePixels(painter, widget, image, area);
     // Parts of the widget the picture does not cover (a size change not yet
     // painted by the model) stay white, not garbage.
-    const QRect covered(0, 0, image.width(), image.height());
+    const qreal scale = widget.devicePixelRatioF();
+    const QRect covered(0, 0, int(image.width() / scale), int(image.height() / scale));
     if (!covered.contains(area)) {
         const QRegion rest = QRegion(area) - QRegion(covered);
         for (const QRect& r : rest) painter.fillRect(r, Qt::white);
@@ -68,7 +70,11 @@ Qt::CursorShape CursorOf(nv::TSizeCursor cursor) {
     }
 }
 
-nv::TPanelPoint PointOf(const QPoint& point) { return {point.x(), point.y()}; }
+// Panel models work in layout pixels, one per device pixel.
+nv::TPanelPoint PointOf(const QWidget& widget, const QPointF& point) {
+    const QPoint layout = ToLayoutPixels(widget, point);
+    return {layout.x(), layout.y()};
+}
 
 void ApplyHover(QWidget& widget, const nv::TPanelHover& hover, const TPanelViewHost& host) {
     const Qt::CursorShape shape = CursorOf(hover.Cursor);
@@ -115,7 +121,8 @@ template <typename Panel>
 void TPanelWidget<Panel>::GeometryChanged() {
     if (!panel_) return;
     const nv::TWindowPos& bounds = panel_->Bounds();
-    setGeometry(bounds.x, bounds.y, std::max(0, bounds.cx), std::max(0, bounds.cy));
+    setGeometry(ToWidgetPixels(*this, bounds.x), ToWidgetPixels(*this, bounds.y),
+                ToWidgetPixels(*this, std::max(0, bounds.cx)), ToWidgetPixels(*this, std::max(0, bounds.cy)));
     update();
 }
 
@@ -166,7 +173,7 @@ void TPanelWidget<Panel>::mousePressEvent(QMouseEvent* event) {
     const auto button = ButtonOf(event->button());
     if (!panel_ || !button) return;
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
-    RunGuarded([&] { panel_->MouseDown(*button, ctrl, PointOf(event->position().toPoint())); });
+    RunGuarded([&] { panel_->MouseDown(*button, ctrl, PointOf(*this, event->position())); });
 }
 
 // While a loop runs the pointer moves or sizes the panel, in its parent's
@@ -174,12 +181,12 @@ void TPanelWidget<Panel>::mousePressEvent(QMouseEvent* event) {
 template <typename Panel>
 void TPanelWidget<Panel>::mouseMoveEvent(QMouseEvent* event) {
     if (!panel_) return;
-    const QPoint client = event->position().toPoint();
+    const QPointF client = event->position();
     if (panel_->Dragging()) {
-        RunGuarded([&] { panel_->DragTo(PointOf(mapToParent(client))); });
+        RunGuarded([&] { panel_->DragTo(PointOf(*this, client + QPointF(pos()))); });
         return;
     }
-    RunGuarded([&] { ApplyHover(*this, panel_->MouseMove(PointOf(client)), host_); });
+    RunGuarded([&] { ApplyHover(*this, panel_->MouseMove(PointOf(*this, client)), host_); });
 }
 
 template <typename Panel>
@@ -188,7 +195,7 @@ void TPanelWidget<Panel>::mouseReleaseEvent(QMouseEvent* event) {
     if (!panel_ || !button) return;
     const QPoint client = event->position().toPoint();
     bool openMenu = false;
-    RunGuarded([&] { openMenu = panel_->MouseUp(*button, PointOf(client)); });
+    RunGuarded([&] { openMenu = panel_->MouseUp(*button, PointOf(*this, event->position())); });
     QMenu* menu = std::is_same_v<Panel, nv::TFormPanel> ? host_.FormMenu : host_.VisualMenu;
     if (openMenu) OpenMenu(menu, *this, client);
 }

@@ -1,5 +1,6 @@
 // VorlettEd: the editor's entry point.
 #include <QCoreApplication>
+#include <cstdio>
 
 #include "nvui/Application.h"
 #include "nvui/CommandLine.h"
@@ -7,8 +8,21 @@
 #include "nvui/MainWindow.h"
 
 int main(int argc, char** argv) {
+    // Read before the application object exists, so --help, --version and a
+    // wrong option answer without a display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const nvui::TCommandLine commandLine = nvui::ParseCommandLine(arguments);
+    if (!commandLine.error.isEmpty()) {
+        std::fprintf(stderr, "vorletted: %s\n%s", qPrintable(commandLine.error), qPrintable(nvui::UsageText()));
+        return 2;
+    }
+    if (commandLine.help || commandLine.version) {
+        std::fputs(qPrintable(commandLine.help ? nvui::UsageText() : nvui::VersionText()), stdout);
+        return 0;
+    }
+
     nvui::TveApplication app(argc, argv);
-    const nvui::TCommandLine commandLine = nvui::ParseCommandLine(app.arguments().mid(1));
     nvui::TEditorWindows windows(commandLine);
     QObject::connect(&windows.veMain(), &nvui::TveMain::applicationEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

@@ -224,7 +224,7 @@ void TFormEditorSupportList::SaveDefaults(const std::filesystem::path& file) con
 
 // ---------------------------------------------------------------- all three
 
-std::vector<std::string> LoadDefaultValueFiles(const std::filesystem::path& folder, TGenEditorSupportList& general,
+std::vector<std::string> LoadDefaultValueFiles(const TFileLocations& files, TGenEditorSupportList& general,
                                                TVisEditorSupportList& visual, TFormEditorSupportList& form) {
     std::vector<std::string> errors;
     auto attempt = [&](auto&& load) {
@@ -234,17 +234,28 @@ std::vector<std::string> LoadDefaultValueFiles(const std::filesystem::path& fold
             errors.push_back(e.what());
         }
     };
-    attempt([&] { general.LoadDefaults(folder / kDVGeneralFileName); });
-    attempt([&] { visual.LoadDefaults(folder / kDVVisualFileName); });
-    attempt([&] { form.LoadDefaults(folder / kDVFormFileName); });
+    attempt([&] { general.LoadDefaults(files.Readable(kDVGeneralFileName)); });
+    attempt([&] { visual.LoadDefaults(files.Readable(kDVVisualFileName)); });
+    attempt([&] { form.LoadDefaults(files.Readable(kDVFormFileName)); });
     return errors;
 }
 
-void SaveDefaultValueFiles(const std::filesystem::path& folder, const TGenEditorSupportList& general,
+void SaveDefaultValueFiles(const TFileLocations& files, const TGenEditorSupportList& general,
                            const TVisEditorSupportList& visual, const TFormEditorSupportList& form) {
-    general.SaveDefaults(folder / kDVGeneralFileName);
-    visual.SaveDefaults(folder / kDVVisualFileName);
-    form.SaveDefaults(folder / kDVFormFileName);
+    general.SaveDefaults(files.Writable(kDVGeneralFileName));
+    visual.SaveDefaults(files.Writable(kDVVisualFileName));
+    form.SaveDefaults(files.Writable(kDVFormFileName));
+}
+
+std::vector<std::string> LoadDefaultValueFiles(const std::filesystem::path& programFolder,
+                                               TGenEditorSupportList& general, TVisEditorSupportList& visual,
+                                               TFormEditorSupportList& form) {
+    return LoadDefaultValueFiles(BesideProgram(programFolder), general, visual, form);
+}
+
+void SaveDefaultValueFiles(const std::filesystem::path& programFolder, const TGenEditorSupportList& general,
+                           const TVisEditorSupportList& visual, const TFormEditorSupportList& form) {
+    SaveDefaultValueFiles(BesideProgram(programFolder), general, visual, form);
 }
 
 }  // namespace nv

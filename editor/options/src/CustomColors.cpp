@@ -68,4 +68,12 @@ bool SaveCustomColors(const std::filesystem::path& file, const TCustomColors& co
     return ReplaceFileContents(file, FormatCustomColors(colors));
 }
 
+TCustomColors LoadCustomColors(const TFileLocations& files) {
+    return LoadCustomColors(files.Readable(kCustomColorsFileName));
+}
+
+bool SaveCustomColors(const TFileLocations& files, const TCustomColors& colors) {
+    return SaveCustomColors(files.Writable(kCustomColorsFileName), colors);
+}
+
 }  // namespace nv

@@ -156,8 +156,8 @@ void TEditorSession::LoadPlugIns(const TProgressCallback& progress) {
 
 void TEditorSession::LoadRecentList() { recentList_.Load(); }
 
-std::vector<std::string> TEditorSession::LoadDefaultValueFiles(const std::filesystem::path& folder) {
-    return nv::LoadDefaultValueFiles(folder, genEditorSupport_, visEditorSupport_, formEditorSupport_);
+std::vector<std::string> TEditorSession::LoadDefaultValueFiles(const std::filesystem::path& programFolder) {
+    return nv::LoadDefaultValueFiles(programFolder, genEditorSupport_, visEditorSupport_, formEditorSupport_);
 }
 
 void TEditorSession::UnloadPlugIns() {

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QWidget>
+
+class QImage;
+class QPainter;
 #include <nvdesigner/DesktopImage.hpp>
 
 namespace nvui {
@@ -29,7 +32,7 @@ public:
     void PictureChanged();
 
 signals:
-    // The pointer moved over the picture, in picture coordinates.
+    // The pointer moved over the picture, in picture (layout) pixels.
     void cursorMoved(const QPoint& position);
     // The left button went down on the picture itself (not on a form).
     void clicked(const QPoint& position);
@@ -48,5 +51,17 @@ private:
 
 // A platform colour (0x00BBGGRR, or a system colour) as Qt shows it.
 QColor ToQColor(nv::TColor color);
+
+// The design surface shows one layout pixel per device pixel, as the monitor
+// draws the layout, whatever the screen's scale: layout coordinates are
+// device pixels, widget coordinates are Qt's device-independent pixels.
+// A point under the pointer in layout pixels.
+QPoint ToLayoutPixels(const QWidget& widget, const QPointF& point);
+// A layout length or position in the widget's device-independent pixels
+// (exact where the scale divides it, else the nearest).
+int ToWidgetPixels(const QWidget& widget, int layoutPixels);
+// Draws the part `area` (widget pixels) of a picture whose pixels are device
+// pixels, one to one.
+void DrawDevicePixels(QPainter& painter, const QWidget& widget, const QImage& image, const QRect& area);
 
 }  // namespace nvui

@@ -1,5 +1,7 @@
 #include "nvui/mainwindow/PopupMenus.h"
 
+#include "nvui/Icons.h"
+
 #include <QAction>
 #include <QMenu>
 #include <nvoptions/Options.hpp>
@@ -175,6 +177,8 @@ void TPopupMenus::BuildSensorMenu() {
         // The new text is edited in the inspector's property grid.
         if (main_.Commands().AddText()) main_.ShowInspectorProperties();
     });
+    // Built after the windows got their icons: this one takes its own.
+    Text1->setIcon(NamedIcon(QStringLiteral("nv-text")));
     for (const nv::TSensorMenuEntry& entry : main_.Commands().SensorMenu()) {
         auto* plugin = new QMenu(PlainMenuCaption(entry.PluginName), Addsensor1);
         Addsensor1->addMenu(plugin);

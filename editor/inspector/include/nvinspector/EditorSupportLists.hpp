@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <nvdoc/Services.h>
+#include <nvoptions/UserFiles.hpp>
 
 #include "nvinspector/EditorSupport.hpp"
 #include "nvinspector/PluginDescriptions.hpp"
@@ -150,13 +151,22 @@ public:
     std::string DefaultsText() const;
 };
 
-// Reads the three files from a folder in start-up order (general, visual,
-// form). Missing files are skipped; a file that cannot be read is reported in
-// the answer and the others are still read.
-std::vector<std::string> LoadDefaultValueFiles(const std::filesystem::path& folder, TGenEditorSupportList& general,
+// Reads the three files in start-up order (general, visual, form), each the
+// user's copy when there is one, else the shipped file. Missing files are
+// skipped; a file that cannot be read is reported in the answer and the
+// others are still read.
+std::vector<std::string> LoadDefaultValueFiles(const TFileLocations& files, TGenEditorSupportList& general,
                                                TVisEditorSupportList& visual, TFormEditorSupportList& form);
-// Writes all three; raises EFileError at the first file that cannot be written.
-void SaveDefaultValueFiles(const std::filesystem::path& folder, const TGenEditorSupportList& general,
+// Writes all three as the user's copies; raises EFileError at the first file
+// that cannot be written. The shipped files are never written.
+void SaveDefaultValueFiles(const TFileLocations& files, const TGenEditorSupportList& general,
+                           const TVisEditorSupportList& visual, const TFormEditorSupportList& form);
+// The same for the files beside the program in programFolder, the user's
+// copies in the user's configuration folder (BesideProgram).
+std::vector<std::string> LoadDefaultValueFiles(const std::filesystem::path& programFolder,
+                                               TGenEditorSupportList& general, TVisEditorSupportList& visual,
+                                               TFormEditorSupportList& form);
+void SaveDefaultValueFiles(const std::filesystem::path& programFolder, const TGenEditorSupportList& general,
                            const TVisEditorSupportList& visual, const TFormEditorSupportList& form);
 
 }  // namespace nv

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "nvoptions/Color.hpp"
+#include "nvoptions/UserFiles.hpp"
 
 namespace nv {
 
@@ -26,5 +27,10 @@ std::string FormatCustomColors(const TCustomColors& colors);
 TCustomColors LoadCustomColors(const std::filesystem::path& file);
 // False when the file cannot be written; the old file is then left as it was.
 bool SaveCustomColors(const std::filesystem::path& file, const TCustomColors& colors);
+
+// "CustomColors.dat" beside the program: the user's copy when there is one,
+// else the shipped file; saving writes the user's copy only.
+TCustomColors LoadCustomColors(const TFileLocations& files);
+bool SaveCustomColors(const TFileLocations& files, const TCustomColors& colors);
 
 }  // namespace nv

@@ -68,9 +68,10 @@ public:
     // failure is raised at the end.
     void LoadPlugIns(const TProgressCallback& progress = {});
     void LoadRecentList();
-    // "DVGeneral.xml", "DVVisual.xml", "DVForm.xml" from a folder; answers
-    // the reports of files that could not be read.
-    std::vector<std::string> LoadDefaultValueFiles(const std::filesystem::path& folder);
+    // "DVGeneral.xml", "DVVisual.xml", "DVForm.xml" beside the program in
+    // programFolder, each the user's copy when there is one (BesideProgram);
+    // answers the reports of files that could not be read.
+    std::vector<std::string> LoadDefaultValueFiles(const std::filesystem::path& programFolder);
 
     // ---- the document
     TedNV2Tree& Tree() const { return *tree_; }
