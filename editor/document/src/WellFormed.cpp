@@ -500,6 +500,8 @@ private:
 
 }  // namespace
 
+#undef NV_INLINE
+
 void CheckWellFormed(const std::string& text) { TScanner(text).Run(); }
 
 }  // namespace nv::detail
