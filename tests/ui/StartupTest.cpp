@@ -279,6 +279,10 @@ TEST(Startup, ClosingTheMainWindowRunsExit) {
     EXPECT_FALSE(main.close());  // refused: Exit ends the application instead
     EXPECT_EQ(ended.count(), 1);
     EXPECT_TRUE(main.Ended());
+    // The application's quit then closes its windows: the ended main window
+    // must let it, or the editor never stops.
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(ended.count(), 1);
 }
 
 TEST(ToolWindows, RollUpKeepsTrackBarAndRollDownRestoresHeight) {

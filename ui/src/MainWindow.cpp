@@ -350,9 +350,15 @@ void TveMain::showEvent(QShowEvent* event) {
 }
 
 void TveMain::closeEvent(QCloseEvent* event) {
-    // Closing is Exit; the application ends through it, or not at all.
+    // Closing is Exit; the application ends through it, or not at all. Once
+    // Exit has run, the application's quit closes the window for good (a
+    // window that refused would keep the editor running).
+    if (ended_) {
+        event->accept();
+        return;
+    }
     event->ignore();
-    if (!ended_) RunGuarded([this] { Exit(); });
+    RunGuarded([this] { Exit(); });
 }
 
 bool TveMain::Exit() {
