@@ -125,6 +125,21 @@ TEST_F(LivePanels, DraggedFormSnapsToTheDesktopGridAndIsWrittenBackSavedAndReope
     EXPECT_EQ(reopened.front()->geometry(), QRect(60, 60, 301, 201));
 }
 
+TEST_F(LivePanels, ALoopWhoseReleaseWentElsewhereEndsAtTheNextMove) {
+    SendMouse(*form, QEvent::MouseMove, QPoint(150, 100), Qt::NoButton, Qt::NoButton);
+    SendMouse(*form, QEvent::MouseButtonPress, QPoint(150, 100), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(*form, QEvent::MouseMove, QPoint(150 + 40, 100), Qt::NoButton, Qt::LeftButton);
+    const QRect moved = form->geometry();
+    EXPECT_EQ(moved.x(), 80);
+    // No release reaches the panel; the button is up at the next move.
+    SendMouse(*form, QEvent::MouseMove, QPoint(150 + 40 + 60, 100 + 60), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(form->geometry(), moved);
+    EXPECT_NE(Xml().find("<left>80</left>"), std::string::npos);  // written back as a finished move
+    SendMouse(*form, QEvent::MouseMove, QPoint(10, 10), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(form->geometry(), moved);
+    EXPECT_EQ(main->Commands().History().Stack().UndoCaption(), "Move");
+}
+
 TEST_F(LivePanels, BottomRightZoneResizesAVisualOnTheFormGrid) {
     nvui::TVisualPanelView& visual = *visuals[0];
     SendMouse(visual, QEvent::MouseMove, QPoint(118, 78), Qt::NoButton, Qt::NoButton);

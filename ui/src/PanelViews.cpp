@@ -183,6 +183,12 @@ void TPanelWidget<Panel>::mouseMoveEvent(QMouseEvent* event) {
     if (!panel_) return;
     const QPointF client = event->position();
     if (panel_->Dragging()) {
+        // The release went elsewhere (a message box shown meanwhile, say):
+        // the loop ends instead of the panel following the bare pointer.
+        if (!event->buttons().testFlag(Qt::LeftButton)) {
+            RunGuarded([&] { panel_->EndDrag(); });
+            return;
+        }
         RunGuarded([&] { panel_->DragTo(PointOf(*this, client + QPointF(pos()))); });
         return;
     }
