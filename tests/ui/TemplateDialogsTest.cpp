@@ -12,7 +12,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include <nvcommands/EditorCommands.hpp>
 #include <nvdoc/Conversions.h>
@@ -56,6 +58,7 @@ class TemplateDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(graph.ok() && cpu.ok()) << "the delivered plug-ins must be built beside the tests";
+        if (const char* previous = std::getenv("XDG_DATA_HOME")) previousData = previous;
         setenv("XDG_DATA_HOME", data.str().c_str(), 1);
         ASSERT_TRUE(editor.Start());
         main = &editor.Windows().veMain();
@@ -69,7 +72,8 @@ protected:
     }
     void TearDown() override {
         commands.reset();
-        unsetenv("XDG_DATA_HOME");
+        if (previousData) setenv("XDG_DATA_HOME", previousData->c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
     }
     nvui::TTempDlg& newItems() { return editor.Windows().TempDlg(); }
     nvui::TAddTempDlg& addTemplate() { return editor.Windows().AddTempDlg(); }
@@ -98,6 +102,7 @@ protected:
     Installed graph{"NV2Vis_Graph", nv::TPlugInKind::Visual, "Graph"};
     Installed cpu{"NV2Gen_CPUinfo", nv::TPlugInKind::General, "CPU Info"};
     nvtest::TempDir data;
+    std::optional<std::string> previousData;
     nvui::TveMain* main = nullptr;
     std::unique_ptr<nv::TEditorCommands> commands;
     std::unique_ptr<nv::TTemplateList> templates;
