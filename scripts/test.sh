@@ -12,11 +12,11 @@ export QT_QPA_PLATFORM=offscreen
 status=0
 cmake --preset release
 cmake --build --preset release -j "$jobs"
-ctest --preset release -j "$jobs" || status=1
+ctest --preset release -j "$jobs" --timeout 600 || status=1
 
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs" || status=1
+ctest --preset asan -j "$jobs" --timeout 900 || status=1
 
 if [ $status -ne 0 ]; then echo "test.sh: SOME TESTS FAILED"; else echo "test.sh: all tests passed"; fi
 exit $status

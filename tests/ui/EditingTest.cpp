@@ -315,7 +315,7 @@ TEST_F(Editing, UndoAndRedoNameTheStepAndAreEnabledOnlyWithAStep) {
 
     // A new document starts a new history.
     session.answers = {MsgAnswer::No};
-    main->actionNew->trigger();
+    session.NewProject();
     EXPECT_FALSE(main->actionUndo->isEnabled());
     EXPECT_EQ(main->actionUndo->text(), "Undo");
 }

@@ -1,9 +1,14 @@
 #include "EditorFixture.h"
 
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
 #include <QTest>
 
-
 #include "nvui/MainWindow.h"
+#include "nvui/TempDlg.h"
 #include "nvui/SplashScreen.h"
 
 namespace nvuitest {
@@ -44,6 +49,19 @@ bool EditorSession::Start(const QStringList& arguments) {
     windows_ = std::make_unique<nvui::TEditorWindows>(nvui::ParseCommandLine(arguments));
     windows_->Show();
     return QTest::qWaitFor([this] { return windows_->veMain().StartupFinished(); }, 5000);
+}
+
+void EditorSession::NewProject() {
+    nvui::TTempDlg& dialog = windows_->TempDlg();
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        if (!dialog.isVisible()) return;
+        dialog.PageControl1->setCurrentIndex(0);
+        dialog.lvProjects->setCurrentRow(0);
+        dialog.lvProjects->item(0)->setSelected(true);
+        dialog.btnOK->click();
+        if (dialog.isVisible()) dialog.reject();
+    });
+    windows_->veMain().actionNew->trigger();
 }
 
 }  // namespace nvuitest

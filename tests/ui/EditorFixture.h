@@ -40,6 +40,9 @@ public:
     bool Start(const QStringList& arguments = {QStringLiteral("/NOSPLASH")});
     nvui::TEditorWindows& Windows() { return *windows_; }
     bool Started() const { return windows_ != nullptr; }
+    // "Create New ..." as the user picks "NML Project" in the New Items
+    // dialog: the main window's New, save question included.
+    void NewProject();
 
     // The answers given to the next boxes, in order; Ok/No/Cancel once used up.
     std::vector<nvui::MsgAnswer> answers;

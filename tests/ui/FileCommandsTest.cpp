@@ -107,7 +107,7 @@ TEST(FileCommands, SaveQuestionOnNew) {
         modify(main);
         session.answers = {c.answer};
         if (c.dialogAnswered) session.fileAnswers = {target};
-        main.actionNew->trigger();
+        session.NewProject();
         SCOPED_TRACE(int(c.answer) * 10 + c.dialogAnswered);
         ASSERT_EQ(session.asked.size(), 1u);
         EXPECT_EQ(session.asked[0].text, "Configuration has been changed, Save ?");

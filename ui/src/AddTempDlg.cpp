@@ -1,11 +1,17 @@
 #include "nvui/AddTempDlg.h"
 
+#include <QDate>
 #include <QFormLayout>
+#include <QLocale>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <nvtemplates/TemplateCommands.hpp>
+
+#include "nvui/MessageBoxes.h"
 
 namespace nvui {
 namespace {
@@ -51,10 +57,39 @@ TAddTempDlg::TAddTempDlg(QWidget* parent) : QDialog(parent) {
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(btnOK, &QPushButton::clicked, this, [this] { TryAccept(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
+}
+
+bool TAddTempDlg::RunAddTemplate(nv::TEdRawNode& node) {
+    edCreationDate->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    const std::string kind = nv::TemplateKindOf(node);
+    if (kind.empty()) {
+        ShowInformation("You cannot add this node type as template.");
+        return false;
+    }
+    edNmlType->setText(QString::fromStdString(kind));
+    edName->setFocus();
+    if (exec() != QDialog::Accepted || !templates_) return false;
+    nv::TTemplateInformation information;
+    information.ScreenName = edName->text().toStdString();
+    information.Creator = edCreator->text().toStdString();
+    information.Email = edEmail->text().toStdString();
+    information.CreationDate = edCreationDate->text().toStdString();
+    nv::AddTemplate(*templates_, node, information, rbSelectedOnly->isChecked());
+    return true;
+}
+
+void TAddTempDlg::TryAccept() {
+    if (edName->text().isEmpty()) {
+        ShowInformation("You must give the template a name");
+        edName->setFocus();
+        return;
+    }
+    accept();
 }
 
 }  // namespace nvui

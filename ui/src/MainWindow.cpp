@@ -27,6 +27,7 @@
 #include <nvoptions/Options.hpp>
 #include <nvplatform/Registry.hpp>
 #include <nvplatform/gdi.h>
+#include <nvtemplates/TemplateFolders.hpp>
 
 #include "nvui/AboutDlg.h"
 #include "nvui/ComponentPath.h"
@@ -42,6 +43,8 @@
 #include "nvui/PluginPalette.h"
 #include "nvui/SnipWin.h"
 #include "nvui/SplashScreen.h"
+#include "nvui/TempDlg.h"
+#include "nvui/AddTempDlg.h"
 #include "nvui/ToolWindow.h"
 #include "nvui/VariableWin.h"
 #include "nvui/WindowLayout.h"
@@ -182,6 +185,16 @@ void TveMain::FormCreate() {
     FSession->SetOnSensorStopped([this](const std::string& text) { StatusPanel0->setText(QString::fromStdString(text)); });
 
     SplashStep(QStringLiteral("Loading :: Templates"));
+    // The user's templates first, then the shipped ones; an unreadable file
+    // is named once and the others load.
+    FTemplates = std::make_unique<nv::TTemplateList>(nv::UserTemplateFolder());
+    RunGuarded([this] {
+        std::string reports;
+        for (const std::string& report : FTemplates->LoadFolders(
+                 nv::ShippedTemplateFolder(QCoreApplication::applicationDirPath().toStdString())))
+            reports += (reports.empty() ? "" : "\r\n") + report;
+        if (!reports.empty()) ShowWarning(reports);
+    });
     SplashStep(QStringLiteral("Loading :: Tutorials"));
     // The tutorial search has completed: the rest of start-up runs once the
     // message loop is up and every window exists.
@@ -237,7 +250,10 @@ void TveMain::OpenStartupDocument() {
 void TveMain::SetApplicationWindows(TEditorWindows* windows) {
     // The selection's views are the snippet window and the inspector: they
     // go (or change) with the windows.
-    if (FCommands) FCommands->SetSelectionViews(nullptr);
+    if (FCommands) {
+        FCommands->SetSelectionViews(nullptr);
+        FCommands->SetAddTemplateDialog(nullptr);
+    }
     FSelectionViews.reset();
     if (windows_) {
         windows_->SnipWin().SetCommands(nullptr);
@@ -256,6 +272,9 @@ void TveMain::SetApplicationWindows(TEditorWindows* windows) {
     windows_->veInspector().SetCommands(FCommands.get());
     FSelectionViews = std::make_unique<TSelectionViews>(windows_->SnipWin(), windows_->veInspector());
     FCommands->SetSelectionViews(FSelectionViews.get());
+    windows_->TempDlg().Attach(*FTemplates, *FSession);
+    windows_->AddTempDlg().Attach(*FTemplates);
+    FCommands->SetAddTemplateDialog(&windows_->AddTempDlg());
 }
 
 void TveMain::ApplyDesktopColour() {
@@ -364,6 +383,7 @@ void TveMain::closeEvent(QCloseEvent* event) {
 bool TveMain::Exit() {
     if (!SaveQuestion()) return false;
     SetCurrentFile(QString());
+    SaveTemplates();
     nv::SaveOptions(nv::Options());
     SaveLayout();
     ended_ = true;
@@ -374,6 +394,8 @@ bool TveMain::Exit() {
 bool TveMain::RunPlugInManager() {
     if (!SaveQuestion()) return false;
     SetCurrentFile(QString());
+    // Templates added in this run would be lost otherwise.
+    SaveTemplates();
     RecentList().Save();
     SaveLayout();
     const QFileInfo program(QString::fromStdString(PlugInManagerPath()));
@@ -383,6 +405,11 @@ bool TveMain::RunPlugInManager() {
     ended_ = true;
     emit applicationEnded();
     return true;
+}
+
+void TveMain::SaveTemplates() {
+    if (!FTemplates) return;
+    for (const std::string& failure : FTemplates->SaveAll()) ShowError(failure);
 }
 
 bool TveMain::SaveQuestion() {
@@ -409,6 +436,14 @@ bool TveMain::NewDocument() {
     FSession->NewDocument();
     UpdateCaption();
     return true;
+}
+
+void TveMain::NewItems() {
+    if (!windows_ || !FCommands) {
+        NewDocument();
+        return;
+    }
+    windows_->TempDlg().RunNewCommand(*FCommands, [this] { NewDocument(); });
 }
 
 bool TveMain::OpenFile(const QString& name, TOpenMode mode) {

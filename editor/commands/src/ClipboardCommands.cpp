@@ -60,13 +60,18 @@ void TEditorCommands::Delete(const std::string& origin) {
         selection.CopyTo(nodes);
         selection.Clear();
         // Visuals first: a form deleted with one of its visuals takes the
-        // visual's node with it.
-        for (TNodeType kind : {ntVisual, ntForm})
-            for (TEdRawNode* node : nodes)
-                if (node->NodeType() == kind) {
-                    edit.WillRemove(*node);
-                    node->DeleteSelf();
-                }
+        // visual's node with it. Sorted before anything goes, since a
+        // deleted node cannot be asked its kind.
+        std::vector<TEdRawNode*> visuals, forms;
+        for (TEdRawNode* node : nodes) {
+            if (node->NodeType() == ntVisual) visuals.push_back(node);
+            else if (node->NodeType() == ntForm) forms.push_back(node);
+        }
+        for (const auto* group : {&visuals, &forms})
+            for (TEdRawNode* node : *group) {
+                edit.WillRemove(*node);
+                node->DeleteSelf();
+            }
     }
     edit.Commit();
     Notify(origin);

@@ -1,19 +1,36 @@
 // `TAddTempDlg`, "Add Template ...": turns the selected form, visual object
-// or sensor into a new template.
+// or sensor into a new template. It is the editing commands' add-to-template
+// dialog. Created once: Name, Creator and Email keep what was typed last.
 #pragma once
 
 #include <QDialog>
+
+#include <nvcommands/CommandInterfaces.hpp>
 
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace nv {
+class TTemplateList;
+}
+
 namespace nvui {
 
-class TAddTempDlg : public QDialog {
+class TAddTempDlg : public QDialog, public nv::IAddTemplateDialog {
     Q_OBJECT
 public:
     explicit TAddTempDlg(QWidget* parent = nullptr);
+
+    // The list new templates are added to (written at exit); it outlives
+    // the dialog's use.
+    void Attach(nv::TTemplateList& templates) { templates_ = &templates; }
+
+    // Refuses other kinds than form, visual object and sensor with a
+    // message; otherwise runs the dialog and on OK adds the template.
+    // Answers whether one was added.
+    bool RunAddTemplate(nv::TEdRawNode& node);
+    void ExecuteAddTemplate(nv::TEdRawNode& node) override { RunAddTemplate(node); }
 
     QLineEdit* edName = nullptr;
     QLineEdit* edCreator = nullptr;
@@ -24,6 +41,11 @@ public:
     QRadioButton* rbEntireStructure = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
+
+private:
+    void TryAccept();
+
+    nv::TTemplateList* templates_ = nullptr;
 };
 
 }  // namespace nvui

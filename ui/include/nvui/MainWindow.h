@@ -11,6 +11,7 @@
 #include <nvcommands/EditorCommands.hpp>
 #include <nvpolling/Clock.h>
 #include <nvsession/EditorSession.hpp>
+#include <nvtemplates/TemplateList.hpp>
 
 #include "nvui/CommandLine.h"
 #include "nvui/DesktopImage.h"
@@ -64,8 +65,12 @@ public:
     // Yes saves it. False when the calling command must end (Cancel, or the
     // save did not happen).
     bool SaveQuestion();
+    // Writes the templates that changed; failures are shown.
+    void SaveTemplates();
     // Replaces the document by a new empty one; false when cancelled.
     bool NewDocument();
+    // "Create New ...": the New Items dialog (an empty layout, or a template).
+    void NewItems();
     // Opens or imports a file (empty name: asks with the open dialog). False
     // when nothing was opened; a file that does not parse raises.
     bool OpenFile(const QString& name, TOpenMode mode);
@@ -231,6 +236,8 @@ private:
     std::unique_ptr<TQtSystemClipboard> FSystemClipboard;
     std::unique_ptr<nv::TEditorSession> FSession;
     std::unique_ptr<nv::TEditorCommands> FCommands;
+    // The template repository, loaded at start-up and saved at exit.
+    std::unique_ptr<nv::TTemplateList> FTemplates;
     std::unique_ptr<TSelectionViews> FSelectionViews;
     nv::ICommandNotifier* notifier_ = nullptr;
 

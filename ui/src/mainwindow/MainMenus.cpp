@@ -86,7 +86,8 @@ void TveMain::createActions() {
     for (QAction* arrow : {actionLeft, actionRight, actionUp, actionDown}) arrow->setShortcutContext(Qt::WindowShortcut);
 
     connectCommand(actionQuit, this, [this] { Exit(); });
-    connectCommand(actionNew, this, [this] { NewDocument(); });
+    // "Create New ...": the New Items dialog; its "NML Project" is New.
+    connectCommand(actionNew, this, [this] { NewItems(); });
     connectCommand(actionLoad, this, [this] { OpenFile(QString(), TOpenMode::Open); });
     connectCommand(actionSave, this, [this] { SaveDocument(false); });
     connectCommand(SaveAs1, this, [this] { SaveDocument(true); });
