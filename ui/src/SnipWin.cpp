@@ -175,7 +175,7 @@ void TSnipWin::ShowNode(nv::TEdRawNode* node) {
     }
     Editor->setEnabled(true);
     Editor->setReadOnly(false);
-    Editor->LoadText(QString::fromStdString(node->GetXML()));
+    Editor->LoadText(node->GetXML());
     tbUp->setEnabled(true);
     shown_ = node;
     shownPath_ = nv::PathOf(*node);

@@ -110,14 +110,20 @@ TSnipEditor::TSnipEditor(QWidget* parent) : QsciScintilla(parent) {
     });
 }
 
-void TSnipEditor::LoadText(const QString& text) {
+void TSnipEditor::LoadText(const QString& text) { LoadText(text.toStdString()); }
+
+void TSnipEditor::LoadText(const std::string& utf8) {
     loading_ = true;
     const bool readOnly = isReadOnly();
-    setReadOnly(false);
-    setText(text);
-    setReadOnly(readOnly);
+    SendScintilla(SCI_SETREADONLY, false);
+    // The text goes in as the UTF-8 it already is, and is no step of the
+    // editor's undo: a large node's text is neither converted nor copied.
+    SendScintilla(SCI_SETUNDOCOLLECTION, false);
+    SendScintilla(SCI_SETTEXT, utf8.c_str());
     SendScintilla(SCI_EMPTYUNDOBUFFER);
-    setModified(false);
+    SendScintilla(SCI_SETUNDOCOLLECTION, true);
+    SendScintilla(SCI_SETSAVEPOINT);
+    SendScintilla(SCI_SETREADONLY, readOnly);
     loading_ = false;
 }
 

@@ -7,6 +7,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <string>
+
 class QMenu;
 
 namespace nvui {
@@ -21,6 +23,7 @@ public:
     // Replaces the text without it counting as an edit: no text-changed
     // event, and the editor's undo history starts afresh.
     void LoadText(const QString& text);
+    void LoadText(const std::string& utf8);
     bool Loading() const { return loading_; }
 
     // Character positions from 1 (QScintilla counts bytes of UTF-8).
