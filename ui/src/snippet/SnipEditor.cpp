@@ -7,6 +7,8 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -20,14 +22,15 @@ constexpr int kBookmarks = 1;
 constexpr int kFirstBookmark = 0;
 
 // The named font at that pixel size, or the system's fixed-pitch font where
-// the named one is missing.
+// the named one is missing. The size is given in points: the editor sizes
+// its styles by point size, and a font sized in pixels has none.
 QFont FixedFont(const QString& family, int pixels) {
     QFont font(family);
-    font.setPixelSize(pixels);
-    if (QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0) {
+    if (QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0)
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPixelSize(pixels);
-    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    font.setPointSizeF(pixels * 72.0 / (dpi > 0 ? dpi : 96.0));
     font.setFixedPitch(true);
     return font;
 }
