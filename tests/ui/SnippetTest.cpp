@@ -98,6 +98,10 @@ TEST_F(Snippet, ShowsTheSelectedNodeAndRefusesTheDocumentsOwnNodesAndSeveralNode
     EXPECT_EQ(entries, QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Paste", "-", "Select All"}));
     EXPECT_EQ(snip->tbUp->toolTip(), "Up one level[nl]This will load the parent node of the current selected node.");
     EXPECT_EQ(snip->tbReplace->toolTip(), "Replace[nl]Replace a piece of text in the NML with another");
+    // Lines of a 13-pixel font, and a gutter that holds two digits.
+    nvui::TSnipEditor& editor = *snip->Editor;
+    EXPECT_GE(editor.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0), 13);
+    EXPECT_GE(editor.marginWidth(0), 2 * editor.SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER, "0"));
 
     nv::TSelect& selection = main->Selection();
     const struct {
