@@ -253,6 +253,51 @@ TEST_F(Snippet, UndoChangesAndNewTextsOfTheNodeReplaceUnappliedEdits) {
     EXPECT_FALSE(snip->ChangesPending());
 }
 
+TEST_F(Snippet, TheKeyTableDeletesLinesRedoesSetsBookmarksAndFindsBrackets) {
+    main->Selection().Select(Form(1));
+    nvui::TSnipEditor& editor = *snip->Editor;
+    EditWhole("<a>\r\n<b/>\r\n</a>");
+    editor.setFocus();
+    const auto caretLine = [&] {
+        int line = -1, index = -1;
+        editor.getCursorPosition(&line, &index);
+        return line;
+    };
+    // Ctrl+Y deletes the caret's line; Ctrl+Z and Alt+Backspace undo,
+    // Ctrl+Shift+Z and Alt+Shift+Backspace redo.
+    editor.setCursorPosition(1, 0);
+    QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Text(), "<a>\r\n</a>");
+    QTest::keyClick(&editor, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(Text(), "<a>\r\n<b/>\r\n</a>");
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Text(), "<a>\r\n</a>");
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&editor, Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Text(), "<a>\r\n</a>");
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+
+    // Bookmark 3 on the last line, the caret elsewhere, Ctrl+3 goes back.
+    editor.setCursorPosition(2, 1);
+    QTest::keyClick(&editor, Qt::Key_NumberSign, Qt::ControlModifier | Qt::ShiftModifier);
+    editor.setCursorPosition(0, 0);
+    QTest::keyClick(&editor, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(caretLine(), 2);
+    // Ctrl+Shift+B: from the first "<" to right after its ">".
+    editor.setCursorPosition(0, 0);
+    QTest::keyClick(&editor, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    int line = -1, index = -1;
+    editor.getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(index, 3);
+
+    // A new line keeps auto-indent, and the line left keeps no trailing spaces.
+    EditWhole("  <a>   ");
+    editor.setCursorPosition(0, 8);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_EQ(Text(), "  <a>\r\n  ");
+}
+
 TEST(SnippetSearch, FindFollowsThePositionRules) {
     const QString text = QStringLiteral("abcABCabc");
     const struct {
