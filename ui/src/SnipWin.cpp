@@ -7,7 +7,6 @@
 #include <nvoptions/SystemClipboard.hpp>
 
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
