@@ -309,9 +309,15 @@ bool TInspectorEdits::AddParameter(const std::string& name, const std::string& v
     {
         TDocumentEdit edit(commands_.History(), "Add Parameter");
         TEdParameterBlockNode* block = BlockOf(*primary);
-        if (block) {
+        if (block && block->ChildCount() > 0) {
             edit.WillChangeParameters(block);
             TEdParameterNode* parameter = block->AddParameter(name, value);
+            block->ParametersChanged(parameter);
+        } else if (block) {
+            // An empty block has no text to restore: the parameter itself is
+            // the change.
+            TEdParameterNode* parameter = block->AddParameter(name, value);
+            edit.Inserted(*parameter);
             block->ParametersChanged(parameter);
         } else {
             block = static_cast<TEdParameterBlockNode*>(primary->AddChild(ntParameterBlock));
@@ -429,7 +435,10 @@ bool TInspectorEdits::DeleteParameter(const std::string& key) {
     } else if (node->NodeType() == ntParameter) {
         TDocumentEdit edit(history, "Delete Parameter");
         TEdRawNode* block = node->Parent();
-        edit.WillChangeParameters(block);
+        // A block left empty has no text to restore: the parameter itself
+        // is the change then.
+        if (block && block->ChildCount() == 1) edit.WillRemove(*node);
+        else edit.WillChangeParameters(block);
         node->DeleteSelf();
         if (block) block->ParametersChanged(block);
     } else if (node->NodeType() == ntSensor && node->Parent() && node->Parent()->NodeType() == ntParameter) {
@@ -536,7 +545,14 @@ bool TInspectorEdits::DropSensor(const std::string& key, const GUID& classId, co
             p->FEditorKind = 0;
             p->FAllowedValues.clear();
             auto* added = static_cast<TEdSensorNode*>(p->AddChild(ntSensor));
-            added->SetupNew(plugin->Name(), sensor, std::string(), false, "1");
+            try {
+                added->SetupNew(plugin->Name(), sensor, std::string(), false, "1");
+            } catch (...) {
+                // The plug-in may fail on its first value (a graph whose Max
+                // is fed 0): the sensor is there and its step must know it.
+                edit.Inserted(*added);
+                throw;
+            }
             edit.Inserted(*added);
         }
     }
