@@ -128,9 +128,9 @@ int main(int argc, char** argv) {
         bool started = false;
         QObject::connect(&main, &nvui::TveMain::startupCompleted, &main, [&] { started = true; });
         windows.Show();
-        for (int i = 0; i < 2000 && !started; ++i) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
+        const auto waitStart = std::chrono::steady_clock::now();
+        while (!started && std::chrono::steady_clock::now() - waitStart < std::chrono::seconds(60))
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         if (!started || !main.OpenFile(QString::fromStdString(layout.string()), nvui::TveMain::TOpenMode::Open)) {
             std::fprintf(stderr, "inspector_bench: the editor did not start or open the layout\n");
             return 1;
@@ -183,6 +183,14 @@ int main(int argc, char** argv) {
                 panel->repaint();
             }));
             QApplication::processEvents();
+        }
+        // The edits must have landed, on a panel that is on screen.
+        const auto* block = static_cast<nv::TEdVisualNode*>(visuals[123])->GetParameters();
+        const nv::TEdParameterNode* max = block ? block->FindParameter("Max") : nullptr;
+        if (!max || max->FValue != std::to_string(100 + (runs - 1) % 2) || !panel->isVisible() || !grid->isVisible()) {
+            std::fprintf(stderr, "inspector_bench: the edits did not land or nothing was on screen (row %d, Max %s, panel %d, grid %d)\n",
+                         oi.RowOf(QStringLiteral("Max")), max ? max->FValue.c_str() : "-", panel->isVisible(), grid->isVisible());
+            return 1;
         }
         std::printf("inspector_bench: %d forms x %d graphs, live sensors, %d runs each (QT_QPA_PLATFORM=%s)\n", kForms,
                     kVisualsPerForm, runs, qgetenv("QT_QPA_PLATFORM").constData());
