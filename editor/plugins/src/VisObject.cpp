@@ -96,6 +96,10 @@ void TVISObject::SetConfigString(const std::string& config) {
     FConfigString = config;
     if (FInterface.Invoke([&](auto& p) { return p.SetConfigString(FConfigString.c_str()); }) != S_OK)
         Fail("Unable to set config string for ");
+    // A configuration the plug-in took gives it another chance to paint: a
+    // value it failed on (a graph's Max of 0) must not leave it blank once
+    // the value is fixed.
+    FActive = true;
 }
 
 void TVISObject::SetResult(const TResult& result) {

@@ -73,7 +73,8 @@ public:
     IVisOwner* Owner() const { return FOwner; }
     TNV2MainForm* Host() const { return FHost; }
     HWND Window() const { return FWindow; }
-    // False after any failed call; an inactive instance is not painted.
+    // False after any failed call, true again once a configuration is taken;
+    // an inactive instance is not painted.
     bool Active() const { return FActive; }
     uint8_t InterfaceVersion() const { return FInterface.Version(); }
     const std::array<bool, EventFlagCount>& EventFlags() const { return FEventFlags; }
