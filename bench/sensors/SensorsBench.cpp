@@ -183,6 +183,12 @@ int PaletteBench(const fs::path& bin) {
         (i % 2 ? visuals : generals)
             .push_back({QStringLiteral("Plug-in %1").arg(i), QString::fromLatin1(clsid)});
     }
+    int withIcon = 0;
+    for (const auto& entry : generals) withIcon += nvui::TvePlugin::LibraryIcon(entry.ClassId).isNull() ? 0 : 1;
+    if (withIcon != int(generals.size())) {
+        std::fprintf(stderr, "only %d of %zu libraries gave their icon\n", withIcon, generals.size());
+        return 1;
+    }
     nvui::TvePlugin palette;
     palette.FillLists(visuals, generals, {});  // warm-up
     palette.Clear();
