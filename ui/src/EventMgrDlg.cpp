@@ -49,6 +49,9 @@ TEventMgrDlg::TEventMgrDlg(QWidget* parent) : QDialog(parent) {
     cbModKeys->addItems({QStringLiteral("None"), QStringLiteral("Shift"), QStringLiteral("Ctrl"), QStringLiteral("Alt"),
                          QStringLiteral("Alt+Shift"), QStringLiteral("Alt+Ctrl"), QStringLiteral("Ctrl+Shift"),
                          QStringLiteral("Alt+Ctrl+Shift"), QStringLiteral("Any")});
+    // Drop-down lists start without a choice.
+    cbEventType->setCurrentIndex(-1);
+    cbModKeys->setCurrentIndex(-1);
     connect(btnAddEvent, &QPushButton::clicked, this, &TEventMgrDlg::AddEventClicked);
     resize(580, 360);
 }
