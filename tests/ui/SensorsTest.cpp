@@ -351,6 +351,23 @@ TEST_F(Sensors, GraphAndCpuInfoDroppedFromThePaletteGiveALiveSensor) {
     EXPECT_EQ(sensor->FResult.Kind, nv::rkNumber);
     EXPECT_EQ(graphNode.FResult.NumValue, sensor->FResult.NumValue) << "the value reaches the graph";
 
+    // On a parameter row the sensor becomes the parameter's child.
+    nv::TEdParameterBlockNode* block = graphNode.GetParameters();
+    ASSERT_NE(block, nullptr);
+    nv::TEdRawNode* parameter = nullptr;
+    for (int i = 0; i < block->ChildCount(); ++i)
+        if (block->GetChild(i)->NodeType() == nv::ntParameter) parameter = block->GetChild(i);
+    ASSERT_NE(parameter, nullptr);
+    const auto cpuDropped = nvui::DecodePaletteDrag(*cpuDrag);
+    ASSERT_TRUE(nvui::DropOnParameter(*dialog, main->Session(), static_cast<nv::TEdParameterNode&>(*parameter), *cpuDropped));
+    dialog->cbSensor->setCurrentText("Total Threads");
+    dialog->btnAdd->click();
+    ASSERT_EQ(parameter->ChildCount(), 1);
+    EXPECT_EQ(parameter->GetChild(0)->NodeType(), nv::ntSensor);
+    EXPECT_EQ(main->Selection().Primary(), parameter->GetChild(0));
+    main->Commands().Undo();
+    EXPECT_EQ(parameter->ChildCount(), 0) << "one undo step";
+
     // A plug-in removed since the palette filled is refused by name.
     session.asked.clear();
     std::unique_ptr<QMimeData> gone(nvui::EncodePaletteDrag({"listVis", "{0BADC0DE-0000-4000-8000-000000000000}", "Gone"}));

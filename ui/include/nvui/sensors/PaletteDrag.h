@@ -24,6 +24,8 @@ class TEditorSession;
 
 namespace nvui {
 
+class TAddSensorDlg;
+
 inline constexpr const char* kPaletteMimeType = "application/x-vorletted-palette-entry";
 
 struct TPaletteDrag {
@@ -50,6 +52,11 @@ nv::TEdVisualNode* DropOnForm(nv::TEditorCommands& commands, nv::TEdFormNode& fo
 // Opens the add-sensor dialog for the visual and the dropped general
 // plug-in; false (nothing opened) when refused as above.
 bool DropOnVisual(nv::TEditorCommands& commands, nv::TEdVisualNode& visual, const TPaletteDrag& drag);
+
+// The inspector's parameter rows: opens the add-sensor dialog for the
+// parameter and the dropped general plug-in; false when refused as above.
+bool DropOnParameter(TAddSensorDlg& dialog, nv::TEditorSession& session, nv::TEdParameterNode& parameter,
+                     const TPaletteDrag& drag);
 
 // True when the plug-in the drag names (by class identifier) is still loaded;
 // false, with a warning naming it, when it was removed since the palette
