@@ -123,6 +123,11 @@ protected:
         ASSERT_TRUE(graph->ok() && cpu->ok() && testGen->ok() && testNmlx->ok()) << "the plug-ins must be built beside the tests";
     }
     void TearDown() override {
+        // As the main window undoes its wiring when the windows go.
+        if (main) {
+            main->Session().SetSensorListing(nullptr);
+            main->Commands().SetAddSensorDialog(nullptr);
+        }
         if (testGen) testGen->Reset();
     }
 
