@@ -40,6 +40,30 @@ TEventMgrDlg::TEventMgrDlg(QWidget* parent) : QDialog(parent) {
     lvEvents->setColumnWidth(1, 125);
     lvEvents->setColumnWidth(2, 300);
     layout->addWidget(lvEvents, 1);
+
+    cbEventType->addItems({QStringLiteral("OnMouseLeftDown"), QStringLiteral("OnMouseLeftUp"),
+                           QStringLiteral("OnMouseMiddleDown"), QStringLiteral("OnMouseMiddleUp"),
+                           QStringLiteral("OnMouseRightDown"), QStringLiteral("OnMouseRightUp"),
+                           QStringLiteral("OnMouseWheelDown"), QStringLiteral("OnMouseWheelUp"),
+                           QStringLiteral("OnMouseWheelAny"), QStringLiteral("OnMouseMove")});
+    cbModKeys->addItems({QStringLiteral("None"), QStringLiteral("Shift"), QStringLiteral("Ctrl"), QStringLiteral("Alt"),
+                         QStringLiteral("Alt+Shift"), QStringLiteral("Alt+Ctrl"), QStringLiteral("Ctrl+Shift"),
+                         QStringLiteral("Alt+Ctrl+Shift"), QStringLiteral("Any")});
+    // Drop-down lists start without a choice.
+    cbEventType->setCurrentIndex(-1);
+    cbModKeys->setCurrentIndex(-1);
+    connect(btnAddEvent, &QPushButton::clicked, this, &TEventMgrDlg::AddEventClicked);
+    resize(580, 360);
+}
+
+bool TEventMgrDlg::Execute() {
+    exec();
+    return false;
+}
+
+void TEventMgrDlg::AddEventClicked() {
+    lvEvents->addTopLevelItem(
+        new QTreeWidgetItem(QStringList{cbEventType->currentText(), cbModKeys->currentText(), edCommand->text()}));
 }
 
 }  // namespace nvui

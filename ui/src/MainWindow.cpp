@@ -30,6 +30,7 @@
 #include <nvtemplates/TemplateFolders.hpp>
 
 #include "nvui/AboutDlg.h"
+#include "nvui/AddSensorDlg.h"
 #include "nvui/ComponentPath.h"
 #include "nvui/DesktopImage.h"
 #include "nvui/EditorWindows.h"
@@ -258,6 +259,14 @@ void TveMain::SetApplicationWindows(TEditorWindows* windows) {
     if (windows_) {
         windows_->SnipWin().SetCommands(nullptr);
         windows_->veInspector().SetCommands(nullptr);
+        windows_->veInspector().SetAddTemplateDialog(nullptr);
+        // The session must stop calling into the sensor listing before it goes.
+        if (FCommands) FCommands->SetAddSensorDialog(nullptr);
+        windows_->AddSensorDlg().SetCommands(nullptr);
+        if (FSession) FSession->SetSensorListing(nullptr);
+        windows_->VariableWin().SetVariableManager(nullptr);
+        windows_->vePlugin().SetSession(nullptr);
+        windows_->ParameterDetailsWindow().SetSession(nullptr);
     }
     windows_ = windows;
     if (!windows_) return;
@@ -272,9 +281,16 @@ void TveMain::SetApplicationWindows(TEditorWindows* windows) {
     windows_->veInspector().SetCommands(FCommands.get());
     FSelectionViews = std::make_unique<TSelectionViews>(windows_->SnipWin(), windows_->veInspector());
     FCommands->SetSelectionViews(FSelectionViews.get());
+    windows_->AddSensorDlg().SetCommands(FCommands.get());
+    FCommands->SetAddSensorDialog(&windows_->AddSensorDlg());
+    windows_->VariableWin().SetVariableManager(&FSession->VarMgr());
+    FSession->SetSensorListing(&windows_->VariableWin());
+    windows_->vePlugin().SetSession(FSession.get());
+    windows_->ParameterDetailsWindow().SetSession(FSession.get());
     windows_->TempDlg().Attach(*FTemplates, *FSession);
     windows_->AddTempDlg().Attach(*FTemplates);
     FCommands->SetAddTemplateDialog(&windows_->AddTempDlg());
+    windows_->veInspector().SetAddTemplateDialog(&windows_->AddTempDlg());
 }
 
 void TveMain::ApplyDesktopColour() {

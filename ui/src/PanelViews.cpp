@@ -1,6 +1,9 @@
 #include "nvui/PanelViews.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +15,8 @@
 
 #include "nvui/DesktopImage.h"
 #include "nvui/ExceptionReport.h"
+#include "nvui/MainWindow.h"
+#include "nvui/sensors/PaletteDrag.h"
 
 namespace nvui {
 namespace {
@@ -103,6 +108,7 @@ TPanelWidget<Panel>::TPanelWidget(Panel& panel, const TPanelViewHost& host, QWid
     setObjectName(std::is_same_v<Panel, nv::TFormPanel> ? QStringLiteral("FormPanel") : QStringLiteral("VisualPanel"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setAcceptDrops(true);
     GeometryChanged();
     VisibilityChanged();
 }
@@ -204,6 +210,67 @@ void TPanelWidget<Panel>::mouseReleaseEvent(QMouseEvent* event) {
     RunGuarded([&] { openMenu = panel_->MouseUp(*button, PointOf(*this, event->position())); });
     QMenu* menu = std::is_same_v<Panel, nv::TFormPanel> ? host_.FormMenu : host_.VisualMenu;
     if (openMenu) OpenMenu(menu, *this, client);
+}
+
+namespace {
+
+template <typename Panel>
+bool PanelTakes(const QMimeData& data) {
+    if constexpr (std::is_same_v<Panel, nv::TFormPanel>) return FormAcceptsDrag(data);
+    else return VisualAcceptsDrag(data);
+}
+
+// Drags of the palette stop at the panel under the pointer: accepted with
+// the copy action when the panel takes them, else with no action.
+template <typename Panel>
+void AnswerDrag(QDropEvent& event) {
+    if (!DecodePaletteDrag(*event.mimeData())) {
+        event.ignore();
+        return;
+    }
+    event.setDropAction(PanelTakes<Panel>(*event.mimeData()) ? Qt::CopyAction : Qt::IgnoreAction);
+    event.accept();
+}
+
+}  // namespace
+
+template <typename Panel>
+void TPanelWidget<Panel>::dragEnterEvent(QDragEnterEvent* event) {
+    AnswerDrag<Panel>(*event);
+}
+
+template <typename Panel>
+void TPanelWidget<Panel>::dragMoveEvent(QDragMoveEvent* event) {
+    AnswerDrag<Panel>(*event);
+}
+
+template <typename Panel>
+void TPanelWidget<Panel>::dropEvent(QDropEvent* event) {
+    const std::optional<TPaletteDrag> drag = DecodePaletteDrag(*event->mimeData());
+    if (!drag) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    auto* main = qobject_cast<TveMain*>(window());
+    if (!panel_ || !main || !PanelTakes<Panel>(*event->mimeData())) {
+        event->setDropAction(Qt::IgnoreAction);
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    const nv::TPanelPoint at = PointOf(*this, event->position());
+    // The dialog or a message may follow: run it once the drag is over.
+    QPointer<TPanelWidget> self(this);
+    const TPaletteDrag dropped = *drag;
+    QTimer::singleShot(0, main, [self, main, dropped, at] {
+        if (!self || !self->panel_) return;
+        RunGuarded([&] {
+            if constexpr (std::is_same_v<Panel, nv::TFormPanel>)
+                DropOnForm(main->Commands(), self->panel_->Node(), dropped, QPoint(at.X, at.Y));
+            else
+                DropOnVisual(main->Commands(), self->panel_->Node(), dropped);
+        });
+    });
 }
 
 template class TPanelWidget<nv::TFormPanel>;

@@ -1,6 +1,7 @@
 // VorlettEd: the editor's entry point.
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 
 #include "nvui/Application.h"
 #include "nvui/CommandLine.h"
@@ -21,6 +22,11 @@ int main(int argc, char** argv) {
         std::fputs(qPrintable(commandLine.help ? nvui::UsageText() : nvui::VersionText()), stdout);
         return 0;
     }
+
+    // The tool windows place themselves (snapping, restored layout, hint
+    // bubbles), which a Wayland client may not do: run on XWayland unless
+    // the user chose a platform.
+    if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
 
     nvui::TveApplication app(argc, argv);
     nvui::TEditorWindows windows(commandLine);

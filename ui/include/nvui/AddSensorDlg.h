@@ -1,15 +1,87 @@
 // `TAddSensorDlg`, "Add new sensor": attaches a sensor of a general plug-in to
-// a visual object or a parameter.
+// a visual object or a parameter. It stays on top and is shown without
+// blocking; the sensor is made when the user presses "&Add".
 #pragma once
 
 #include <QDialog>
+#include <string>
+
+#include <nvcommands/CommandInterfaces.hpp>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace nv {
+class TEditorCommands;
+}  // namespace nv
 
 namespace nvui {
 
-class TAddSensorDlg : public QDialog {
+class TAddSensorDlg : public QDialog, public nv::IAddSensorDialog {
     Q_OBJECT
 public:
     explicit TAddSensorDlg(QWidget* parent = nullptr);
+
+    // The editing commands whose plug-ins are offered and which make the
+    // sensor (not owned; null while there are none).
+    void SetCommands(nv::TEditorCommands* commands) { commands_ = commands; }
+
+    // Fills and shows the dialog and returns at once. The plug-in whose
+    // class identifier is classId is chosen, a plug-in offering one sensor
+    // gets it chosen, and a preset plug-in and sensor name (exact spelling)
+    // choose those. target is a visual object or a parameter, or null: then
+    // "&Add" only closes the dialog.
+    void Execute(const GUID& classId, nv::TEdRawNode* target, const std::string& sensorName,
+                 const std::string& pluginName);
+    void ExecuteAddSensor(const GUID& classId, nv::TEdVisualNode* visual, const std::string& sensorName,
+                          const std::string& pluginName) override;
+
+    // "&Add": checks the choices (an error shown beside the control at
+    // fault keeps the dialog open), lets a waiting tutorial refuse, then
+    // makes the sensor and hides the dialog.
+    void AddClicked();
+    // The node the dialog was opened for, while it is still in the document.
+    nv::TEdRawNode* Target() const;
+    // The error shown last ("" when none is shown).
+    QString ErrorText() const;
+
+    QComboBox* cbPlugin = nullptr;
+    QComboBox* cbSensor = nullptr;
+    QRadioButton* rbInterval = nullptr;
+    QRadioButton* rbFixed = nullptr;
+    QGroupBox* gbInterval = nullptr;
+    QLabel* lblInterval = nullptr;
+    QLineEdit* edInterval = nullptr;
+    QCheckBox* cbDedicated = nullptr;
+    QGroupBox* gbFixed = nullptr;
+    QLabel* lblFixed = nullptr;
+    QLineEdit* edFixed = nullptr;
+    QPushButton* btnEveryMinute = nullptr;
+    QPushButton* btnEveryHour = nullptr;
+    QPushButton* btnDaily = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnCancel = nullptr;
+    // The error bubble: caption "Error", the message, gone after 5 seconds.
+    QFrame* ErrorBubble = nullptr;
+
+private:
+    void FillPlugins();
+    void FillSensors();
+    void UpdateTypeChanged();
+    void ShowError(QWidget* control, const QString& text);
+    bool TutorialAccepts(const std::string& text);
+
+    nv::TEditorCommands* commands_ = nullptr;
+    nv::TEdRawNode* target_ = nullptr;
+    QLabel* errorText_ = nullptr;
+    QTimer* errorTimer_ = nullptr;
 };
 
 }  // namespace nvui

@@ -16,6 +16,12 @@ class TEventMgrDlg : public QDialog {
 public:
     explicit TEventMgrDlg(QWidget* parent = nullptr);
 
+    // Shows the dialog modally; its buttons never accept it, so the answer
+    // is false however it closes.
+    bool Execute();
+    // "&Add event": a row of the three inputs as they are, empty or not.
+    void AddEventClicked();
+
     QComboBox* cbEventType = nullptr;
     QComboBox* cbModKeys = nullptr;
     QLineEdit* edCommand = nullptr;

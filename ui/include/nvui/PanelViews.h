@@ -48,6 +48,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Palette drops: a form takes a visual plug-in (a new visual where it is
+    // dropped), a visual takes a general plug-in (the add-sensor dialog
+    // opens). Other drags from the palette are refused here and do not fall
+    // through to the form under a visual.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     Panel* panel_;

@@ -1,15 +1,25 @@
 // Base of the floating tool windows (inspector, palette, snippet window, sensor
 // listing, parameter details, full-screen tool bar): a sizeable tool-window
 // border that stays on top, and the transparency track bar most of them carry.
+//
+// The four windows that snap and roll up (inspector, palette, snippet window,
+// sensor listing) draw a caption bar of their own: a window manager keeps
+// double-clicks on its caption and the moves it runs to itself, so only our
+// own caption lets a double-click roll the window and every step of a move
+// snap. Moves made elsewhere (the window manager's keys, another program)
+// are snapped once they are done.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <optional>
 #include <nvdesigner/ToolWindowRules.hpp>
 
 class QBoxLayout;
+class QLabel;
 class QSlider;
+class QToolButton;
 
 namespace nvui {
 
@@ -17,6 +27,7 @@ class TToolWindow : public QWidget {
     Q_OBJECT
 public:
     TToolWindow(const QString& name, const QString& caption, QWidget* parent = nullptr);
+    ~TToolWindow() override;
 
     // The window's alpha-blend value, 0-255 (255 opaque).
     int Alpha() const;
@@ -30,22 +41,56 @@ public:
     int SavedClientHeight() const { return rollState_.SavedClientHeight(); }
     QSlider* TrackBar() const { return trackBar_; }
 
-    // Which of the four tool windows this is, for the roll-up options; none
-    // for windows without them.
+    // Which of the four tool windows this is, for the snapping and roll-up
+    // options; none for windows without them.
     void SetToolWindowKind(nv::TToolWindowKind kind) { kind_ = kind; }
+    std::optional<nv::TToolWindowKind> ToolWindowKind() const { return kind_; }
+
+    // 999 while the window takes part in snapping (its "ToolWindows.Snapping"
+    // option, read at each move so a change of the preferences holds at
+    // once), 0 otherwise.
+    int SnapTag() const;
+    // The top-left corner a move to `proposed` (frame coordinates) ends at:
+    // its edges jump to the facing edges of the other visible participating
+    // windows, the main window first, then the tool windows in the order
+    // they were made.
+    QPoint SnapPosition(const QPoint& proposed) const;
+    // A double-click on the caption: rolls up or down unless the window is
+    // governed by automatic roll-up.
+    void CaptionDoubleClicked();
+    // Our own caption bar; null for windows without one.
+    QWidget* CaptionBar() const { return captionBar_; }
 
 protected:
+    // Hints go to the main window's status bar; the caption follows the title.
+    bool event(QEvent* event) override;
     // Governed windows roll down when activated and up when left.
     void changeEvent(QEvent* event) override;
+    // A move made elsewhere snaps once it is done.
+    void moveEvent(QMoveEvent* event) override;
 
-    // Adds `TrackBar1` (50 to 255, at 255) whose position sets the window's alpha.
+    // Adds `TrackBar1` (50 to 255, at 255) whose position sets the window's
+    // alpha; the four snapping windows also get their caption bar at the top
+    // of `layout` and a size grip beside the track bar.
     QSlider* addAlphaTrackBar(QBoxLayout* layout);
 
 private:
+    friend class TCaptionBar;
+    // Moves the window to the snapped position of `proposed`.
+    void MoveSnapped(const QPoint& proposed);
+    int RolledUpHeight() const;
+
     QSlider* trackBar_ = nullptr;
+    QWidget* bottomBar_ = nullptr;
+    QWidget* captionBar_ = nullptr;
+    QLabel* captionLabel_ = nullptr;
     nv::TRollUpState rollState_;
     std::optional<nv::TToolWindowKind> kind_;
     QList<QWidget*> hiddenByRollUp_;
+    // The position our own last snap moved to: its move event is not
+    // snapped again, so two rules can never push the window back and forth.
+    std::optional<QPoint> snappedTo_;
+    bool snapping_ = false;
 };
 
 // Alpha of any window from its opacity, and back; values outside 0-255 clamp.

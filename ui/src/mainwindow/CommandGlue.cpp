@@ -34,9 +34,19 @@ void TveMain::connectEditCommands() {
     connectCommand(actionUndo, this, [this] { Commands().Undo(); });
     connectCommand(actionRedo, this, [this] { Commands().Redo(); });
     connectCommand(actionDelete, this, [this] { Commands().Delete(Origin(actionDelete)); });
-    connectCommand(actionCopy, this, [this] { Commands().Copy(Origin(actionCopy)); });
-    connectCommand(actionCut, this, [this] { Commands().Cut(Origin(actionCut)); });
-    connectCommand(actionPaste, this, [this] { Commands().Paste(Origin(actionPaste)); });
+    // With the snippet editor focused the three work on its text.
+    connectCommand(actionCopy, this, [this] {
+        if (windows_ && windows_->SnipWin().EditorHasFocus()) windows_->SnipWin().CopySelection();
+        else Commands().Copy(Origin(actionCopy));
+    });
+    connectCommand(actionCut, this, [this] {
+        if (windows_ && windows_->SnipWin().EditorHasFocus()) windows_->SnipWin().CutSelection();
+        else Commands().Cut(Origin(actionCut));
+    });
+    connectCommand(actionPaste, this, [this] {
+        if (windows_ && windows_->SnipWin().EditorHasFocus()) windows_->SnipWin().PasteClipboard();
+        else Commands().Paste(Origin(actionPaste));
+    });
     connectCommand(actionLeft, this, [this] { Commands().Nudge(nv::TNudge::Left, Origin(actionLeft)); });
     connectCommand(actionRight, this, [this] { Commands().Nudge(nv::TNudge::Right, Origin(actionRight)); });
     connectCommand(actionUp, this, [this] { Commands().Nudge(nv::TNudge::Up, Origin(actionUp)); });

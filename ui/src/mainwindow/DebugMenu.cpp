@@ -41,7 +41,7 @@ void TveMain::createDebugMenu(QMenuBar* bar) {
     });
     ShowEventManager1 = debugItem(QStringLiteral("ShowEventManager1"), QStringLiteral("Show \"Event Manager\""));
     connectCommand(ShowEventManager1, this, [this] {
-        if (windows_) windows_->EventMgrDlg().exec();
+        if (windows_) windows_->EventMgrDlg().Execute();
     });
     connectCommand(debugItem(QStringLiteral("ToggleVarMgrTimer1"), QStringLiteral("Toggle VarMgr Timer")), this,
                    [this] {
