@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 
@@ -103,6 +104,27 @@ TEST(WindowLayout, ExitSavesEveryWindowButDialogsWithFullHeights) {
     EXPECT_EQ(editorKey.readString(""), QCoreApplication::applicationFilePath().toStdString());
     const nv::RegistryKey snipKey = nv::RegistryKey::open(HKEY_CURRENT_USER, formKey("SnipWin"));
     EXPECT_EQ(snipKey.readString(""), "SnipWin");
+}
+
+TEST(WindowLayout, TheFirstRunPutsTheToolWindowsBesideTheMainWindow) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());  // no layout stored yet
+    nvui::TveMain& main = session.Windows().veMain();
+    main.move(0, 0);
+    main.resize(500, 400);
+    const std::vector<QWidget*> tools = {session.Windows().FindForm("veInspector"), session.Windows().FindForm("vePlugin"),
+                                         session.Windows().FindForm("VariableWin"), session.Windows().FindForm("SnipWin")};
+    for (QWidget* tool : tools) tool->resize(200, 150);
+    nvui::ArrangeToolWindows(main, tools);
+    const QRect area = main.screen()->availableGeometry();
+    for (size_t i = 0; i < tools.size(); ++i) {
+        const QRect bounds = tools[i]->frameGeometry();
+        EXPECT_TRUE(area.contains(bounds)) << tools[i]->objectName().toStdString();
+        EXPECT_FALSE(bounds.intersects(main.frameGeometry())) << tools[i]->objectName().toStdString();
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(bounds.intersects(tools[j]->frameGeometry()))
+                << tools[i]->objectName().toStdString() << " over " << tools[j]->objectName().toStdString();
+    }
 }
 
 TEST(WindowLayout, SavedLayoutRestoresInTheNextRun) {

@@ -540,7 +540,11 @@ void TveMain::SaveLayout() {
 
 void TveMain::RestoreLayout() {
     if (!windows_) return;
-    RestoreWindowLayout(windows_->Forms(), this);
+    // The first run has no stored layout: the tool windows would pile up in
+    // a corner over the main window.
+    if (!RestoreWindowLayout(windows_->Forms(), this))
+        ArrangeToolWindows(*this, {&windows_->veInspector(), &windows_->vePlugin(), &windows_->VariableWin(),
+                                   &windows_->SnipWin(), &windows_->ParameterDetailsWindow()});
     updateViewChecks();
 }
 

@@ -8,6 +8,10 @@
 #include "nvplatform/Registry.hpp"
 #include "nvui/ToolWindow.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
 namespace nvui {
 
 const char* const EditorKeyPath = "\\Software\\The Norvane Project\\Norvane2\\Editor";
@@ -65,8 +69,8 @@ bool SaveWindowLayout(const std::vector<QWidget*>& windows, const QString& progr
     return ok;
 }
 
-void RestoreWindowLayout(const std::vector<QWidget*>& windows, const QWidget* mainWindow) {
-    if (!nv::RegistryKey::open(HKEY_CURRENT_USER, FormsKeyPath)) return;
+bool RestoreWindowLayout(const std::vector<QWidget*>& windows, const QWidget* mainWindow) {
+    if (!nv::RegistryKey::open(HKEY_CURRENT_USER, FormsKeyPath)) return false;
     for (QWidget* window : windows) {
         if (!window || window->objectName().isEmpty()) continue;
         const nv::RegistryKey key = nv::RegistryKey::open(HKEY_CURRENT_USER, windowKeyPath(window));
@@ -95,6 +99,39 @@ void RestoreWindowLayout(const std::vector<QWidget*>& windows, const QWidget* ma
             const int value = static_cast<int>(*alpha);
             SetWindowAlpha(window, value);
             for (QSlider* trackBar : window->findChildren<QSlider*>()) trackBar->setValue(value);
+        }
+    }
+    return true;
+}
+
+void ArrangeToolWindows(const QWidget& mainWindow, const std::vector<QWidget*>& toolWindows) {
+    const QScreen* screen = mainWindow.screen() ? mainWindow.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect main = mainWindow.frameGeometry();
+    constexpr int kGap = 8;
+    // Free room to the right of the main window (filled top down) and below
+    // it (filled left to right); what fits in neither cascades from the
+    // screen's top right corner.
+    const QRect right(QPoint(main.right() + 1 + kGap, area.top()), area.bottomRight());
+    const QRect below(QPoint(area.left(), main.bottom() + 1 + kGap), area.bottomRight());
+    int rightTop = right.top();
+    int belowLeft = below.left();
+    int cascade = 0;
+    for (QWidget* window : toolWindows) {
+        if (!window) continue;
+        const QSize size = window->frameGeometry().size();
+        if (size.width() <= right.width() && rightTop + size.height() <= right.bottom() + 1) {
+            window->move(right.left(), rightTop);
+            rightTop += size.height() + kGap;
+        } else if (belowLeft + size.width() <= below.right() + 1) {
+            // Too tall for the room below: it rises over the main window's
+            // lower edge rather than cover another tool window.
+            window->move(belowLeft, std::max(area.top(), std::min(below.top(), area.bottom() + 1 - size.height())));
+            belowLeft += size.width() + kGap;
+        } else {
+            window->move(std::max(area.left(), area.right() + 1 - size.width() - cascade), area.top() + cascade);
+            cascade += 24;
         }
     }
 }

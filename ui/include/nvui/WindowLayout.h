@@ -22,6 +22,13 @@ bool SaveWindowLayout(const std::vector<QWidget*>& windows, const QString& progr
 // Restores the windows that have a key; a value that is missing or out of
 // range keeps the window's current setting. Nothing happens without the Forms
 // key. The main window is never hidden by a stored visibility.
-void RestoreWindowLayout(const std::vector<QWidget*>& windows, const QWidget* mainWindow);
+// Answers whether a stored layout was there.
+bool RestoreWindowLayout(const std::vector<QWidget*>& windows, const QWidget* mainWindow);
+
+// The first run's arrangement, when no layout is stored: the tool windows in
+// a column beside the main window (further columns when one is full), inside
+// the screen's available area, so none covers another or the main window
+// where the screen has room. Their sizes stay.
+void ArrangeToolWindows(const QWidget& mainWindow, const std::vector<QWidget*>& toolWindows);
 
 }  // namespace nvui
