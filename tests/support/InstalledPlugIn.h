@@ -1,7 +1,9 @@
-// A delivered plug-in module, registered and listed in the current registry
+// A delivered plug-in module or a test server, registered and listed in the current registry
 // as an installer would do. Header-only: tests that use it link the plug-in
 // hosts. Create it after the test's temporary registry.
 #pragma once
+
+#include <filesystem>
 
 #include <dlfcn.h>
 
@@ -19,7 +21,10 @@ namespace nvtest {
 class InstalledPlugIn {
 public:
     InstalledPlugIn(const std::string& module, nv::TPlugInKind kind, const std::string& name) {
-        const std::string path = (binDir() / (module + ".so")).string();
+        // Delivered plug-ins lie beside the program, test servers with the tests.
+        std::filesystem::path file = binDir() / (module + ".so");
+        if (!std::filesystem::exists(file)) file = testModulesDir() / (module + ".so");
+        const std::string path = file.string();
         handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle_) return;
         auto reg = reinterpret_cast<NvDllRegisterServerFn>(dlsym(handle_, "DllRegisterServer"));
