@@ -2,12 +2,9 @@
 
 #include <QColorDialog>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
-#include <QStandardPaths>
 #include <nvoptions/Color.hpp>
 #include <nvoptions/CustomColors.hpp>
 
@@ -41,20 +38,15 @@ std::optional<QString> AskText(QWidget* parent, const QString& caption, const QS
     return text;
 }
 
-QString CustomColorsWriteFile() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("norvane/") + QString::fromLatin1(nv::kCustomColorsFileName));
-}
-
-QString CustomColorsReadFile() {
-    const QString user = CustomColorsWriteFile();
-    if (QFileInfo::exists(user)) return user;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(nv::kCustomColorsFileName));
+// "CustomColors.dat" beside the program, with the user's copy read first
+// and the only one written.
+nv::TFileLocations CustomColorsFiles() {
+    return nv::BesideProgram(QCoreApplication::applicationDirPath().toStdString(), nv::TUserFolder::Config);
 }
 
 std::optional<QColor> AskColor(QWidget* parent, const QColor& initial, const QString& caption) {
     if (Answers().Color) return Answers().Color(initial, caption);
-    const nv::TCustomColors custom = nv::LoadCustomColors(CustomColorsReadFile().toStdString());
+    const nv::TCustomColors custom = nv::LoadCustomColors(CustomColorsFiles());
     for (int i = 0; i < 16; ++i)
         QColorDialog::setCustomColor(i, custom[size_t(i)] ? FromPlatform(*custom[size_t(i)]) : QColor(Qt::white));
     const QColor chosen = QColorDialog::getColor(initial, parent, caption);
@@ -63,9 +55,7 @@ std::optional<QColor> AskColor(QWidget* parent, const QColor& initial, const QSt
         const QColor c = QColorDialog::customColor(i);
         kept[size_t(i)] = nv::RGBColor(c.red(), c.green(), c.blue());
     }
-    const QString file = CustomColorsWriteFile();
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    nv::SaveCustomColors(file.toStdString(), kept);
+    nv::SaveCustomColors(CustomColorsFiles(), kept);
     if (!chosen.isValid()) return std::nullopt;
     return chosen;
 }

@@ -47,9 +47,4 @@ QString FileFilter(const QString& extensions);
 QFont FontFromValue(const QString& value);
 QString FontToValue(const QFont& font);
 
-// Where the custom colours are read (the user's copy first, then the one
-// beside the program) and where they are kept.
-QString CustomColorsReadFile();
-QString CustomColorsWriteFile();
-
 }  // namespace nvui
