@@ -42,6 +42,8 @@ public:
     InstalledPlugIn(const InstalledPlugIn&) = delete;
     InstalledPlugIn& operator=(const InstalledPlugIn&) = delete;
     bool ok() const { return ok_; }
+    // The loaded module, for a test server's own exports.
+    void* handle() const { return handle_; }
 
 private:
     void* handle_ = nullptr;

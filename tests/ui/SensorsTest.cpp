@@ -55,37 +55,16 @@ const GUID kTestGen{0xA1000000, 0x0000, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x01}};
 
 // A test server from the test modules' folder, registered and listed in the
 // test's registry as an installer would.
-class TestServer {
+class TestServer : public nvtest::InstalledPlugIn {
 public:
-    TestServer(const std::string& module, nv::TPlugInKind kind, const std::string& name) {
-        handle_ = dlopen((nvtest::testModulesDir() / (module + ".so")).c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle_) return;
-        auto reg = reinterpret_cast<NvDllRegisterServerFn>(dlsym(handle_, "DllRegisterServer"));
-        auto id = reinterpret_cast<NvGetServerClassIdFn>(dlsym(handle_, "NvGetServerClassId"));
-        GUID clsid{};
-        if (!reg || !id || reg() != S_OK || id(&clsid) != S_OK) return;
-        auto key = nv::RegistryKey::create(HKEY_CURRENT_USER, nv::PlugInListKey(kind) + "\\" + nv::guidToString(clsid));
-        key.writeString("", name);
-        key.writeDword("RequiredCoreVersion", nv::CoreVersion);
-        ok_ = true;
-    }
-    ~TestServer() {
-        if (handle_) dlclose(handle_);
-    }
-    TestServer(const TestServer&) = delete;
-    TestServer& operator=(const TestServer&) = delete;
-    bool ok() const { return ok_; }
+    using nvtest::InstalledPlugIn::InstalledPlugIn;
     // A behaviour switch of the server (see TestControl.h).
     void Set(const char* key, const char* value) const {
-        if (auto set = reinterpret_cast<void (*)(const char*, const char*)>(dlsym(handle_, "NvTestSet"))) set(key, value);
+        if (auto set = reinterpret_cast<void (*)(const char*, const char*)>(dlsym(handle(), "NvTestSet"))) set(key, value);
     }
     void Reset() const {
-        if (auto reset = reinterpret_cast<void (*)()>(dlsym(handle_, "NvTestReset"))) reset();
+        if (auto reset = reinterpret_cast<void (*)()>(dlsym(handle(), "NvTestReset"))) reset();
     }
-
-private:
-    void* handle_ = nullptr;
-    bool ok_ = false;
 };
 
 void SendMouse(QWidget& widget, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons) {

@@ -9,6 +9,8 @@
 #include <nvdoc/NodeTypes.h>
 #include <nvplatform/ComPtr.hpp>
 #include <nvplugins/NV2GenPlugTypes.h>
+
+#include "FreshObject.h"
 #include <nvpanels/PanelSelection.hpp>
 
 #include "nvcommands/DocumentEdit.hpp"
@@ -45,28 +47,6 @@ bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) 
     for (const char* n : names)
         if (SameTextAscii(name, n)) return true;
     return false;
-}
-
-// The interface on a fresh object of the plug-in class; empty when the object
-// cannot be created or does not offer it. Plug-in code may misbehave: any
-// failure counts as "not offered".
-template <typename I>
-ComPtr<I> FreshObject(const GUID& classId) {
-    try {
-        ComPtr<IUnknown> object;
-        if (FAILED(CoCreateInstance(&classId, nullptr, CLSCTX_INPROC_SERVER, &nv_uuidof<IUnknown>(),
-                                    object.putVoid())) ||
-            !object)
-            return {};
-        ComPtr<I> wanted;
-        if (FAILED(object->QueryInterface(nv_uuidof<I>(), wanted.putVoid()))) {
-            (void)wanted.detach();
-            return {};
-        }
-        return wanted;
-    } catch (...) {
-        return {};
-    }
 }
 
 TEdContentNode* ContentOf(TEdRawNode* node) {
@@ -567,13 +547,13 @@ std::optional<std::string> TInspectorEdits::EditWithPlugin(const std::string& ke
     const char* answer = value.c_str();
     HRESULT hr = E_FAIL;
     if (primary->NodeType() == ntVisual) {
-        auto editor = FreshObject<INV2VisEditorSupport2>(static_cast<TEdVisualNode*>(primary)->FClassID);
+        auto editor = detail::FreshObject<INV2VisEditorSupport2>(static_cast<TEdVisualNode*>(primary)->FClassID);
         if (!editor) return std::nullopt;
         hr = editor->EditValue(key.c_str(), allParams.c_str(), &answer);
         if (SUCCEEDED(hr)) return std::string(answer ? answer : "");
     } else if (primary->NodeType() == ntSensor) {
         auto* sensor = static_cast<TEdSensorNode*>(primary);
-        auto editor = FreshObject<INV2GenEditorSupport2>(sensor->FClassID);
+        auto editor = detail::FreshObject<INV2GenEditorSupport2>(sensor->FClassID);
         if (!editor) return std::nullopt;
         hr = editor->EditValue(sensor->FSensorIndex, key.c_str(), allParams.c_str(), &answer);
         if (SUCCEEDED(hr)) return std::string(answer ? answer : "");
@@ -583,7 +563,7 @@ std::optional<std::string> TInspectorEdits::EditWithPlugin(const std::string& ke
 
 std::vector<TSensorAction> TInspectorEdits::SensorActions(const TEdSensorNode& sensor) {
     std::vector<TSensorAction> actions;
-    auto editor = FreshObject<INV2GenEditorSupport2>(sensor.FClassID);
+    auto editor = detail::FreshObject<INV2GenEditorSupport2>(sensor.FClassID);
     if (!editor) return actions;
     uint8_t count = 0;
     if (FAILED(editor->GetActionCount(sensor.FSensorIndex, &count))) return actions;
@@ -597,7 +577,7 @@ std::vector<TSensorAction> TInspectorEdits::SensorActions(const TEdSensorNode& s
 }
 
 void TInspectorEdits::RunSensorAction(const TEdSensorNode& sensor, int index) {
-    auto editor = FreshObject<INV2GenEditorSupport2>(sensor.FClassID);
+    auto editor = detail::FreshObject<INV2GenEditorSupport2>(sensor.FClassID);
     if (!editor) return;
     const char* text = nullptr;
     (void)editor->RunAction(sensor.FSensorIndex, index, &text);

@@ -5,32 +5,12 @@
 #include <nvdoc/Reader.h>
 #include <nvplatform/ComPtr.hpp>
 
+#include "FreshObject.h"
 #include "nvcommands/EditorCommands.hpp"
 
 namespace nv {
 
 namespace {
-
-// The plug-in's menu interface on a fresh object; empty when the object
-// cannot be created or does not offer it. Plug-in code may misbehave: any
-// failure counts as "no menu".
-ComPtr<INV2VisEditorSupport2> FreshMenuObject(const GUID& classId) {
-    try {
-        ComPtr<IUnknown> object;
-        if (FAILED(CoCreateInstance(&classId, nullptr, CLSCTX_INPROC_SERVER, &nv_uuidof<IUnknown>(),
-                                    object.putVoid())) ||
-            !object)
-            return {};
-        ComPtr<INV2VisEditorSupport2> menu;
-        if (FAILED(object->QueryInterface(nv_uuidof<INV2VisEditorSupport2>(), menu.putVoid()))) {
-            (void)menu.detach();
-            return {};
-        }
-        return menu;
-    } catch (...) {
-        return {};
-    }
-}
 
 TEdVisualNode* PrimaryVisual(TSelect& selection) {
     TEdRawNode* node = selection.Primary();
@@ -43,7 +23,7 @@ std::vector<TPluginMenuItem> TEditorCommands::PluginMenuItems() {
     std::vector<TPluginMenuItem> items;
     TEdVisualNode* visual = PrimaryVisual(session_.Selection());
     if (!visual) return items;
-    ComPtr<INV2VisEditorSupport2> menu = FreshMenuObject(visual->FClassID);
+    ComPtr<INV2VisEditorSupport2> menu = detail::FreshObject<INV2VisEditorSupport2>(visual->FClassID);
     if (!menu) return items;
     uint8_t count = 0;
     if (FAILED(menu->GetMenuCount(&count))) return items;
@@ -59,7 +39,7 @@ std::vector<TPluginMenuItem> TEditorCommands::PluginMenuItems() {
 void TEditorCommands::RunPluginMenuItem(int index) {
     TEdVisualNode* visual = PrimaryVisual(session_.Selection());
     if (!visual || index < 0 || index > 255) return;
-    ComPtr<INV2VisEditorSupport2> menu = FreshMenuObject(visual->FClassID);
+    ComPtr<INV2VisEditorSupport2> menu = detail::FreshObject<INV2VisEditorSupport2>(visual->FClassID);
     if (!menu) return;
     const char* answer = nullptr;
     if (FAILED(menu->GetMenuItemNML(uint8_t(index), &answer)) || !answer || !*answer) return;

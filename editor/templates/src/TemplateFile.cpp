@@ -1,5 +1,6 @@
 // The template file format: written line by line, read as XML for its
 // information and as lines for its body.
+#include <nvdoc/Conversions.h>
 #include <nvdoc/Reader.h>
 
 #include "nvtemplates/Template.hpp"
@@ -9,25 +10,6 @@ namespace nv {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-
-// Appends one code point as UTF-8.
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 
 // Decodes the code point at text[i] and moves i past it; a byte that does
 // not start a valid sequence gives U+FFFD and moves one byte.

@@ -13,6 +13,9 @@ namespace nv {
 // hexadecimal digits, and nothing after them; 32-bit range. False otherwise.
 bool TryStrToInt(std::string_view text, int& value);
 
+// Appends one Unicode code point (at most 0x10FFFF) as UTF-8.
+void AppendUtf8(std::string& out, uint32_t cp);
+
 // Reads a floating-point number: optional blanks around it, "." as the decimal
 // separator under every locale, an optional exponent. False otherwise (also
 // for inf and nan).
