@@ -30,6 +30,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/defaults/DVGeneral.xml ${PROJECT_SOURCE_DIR}
   DESTINATION ${NV_PROGRAM_DIR} COMPONENT application)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${NV_PROGRAM_DIR}/examples
   COMPONENT application FILES_MATCHING PATTERN "*.nml")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/templates/ DESTINATION ${NV_PROGRAM_DIR}/templates
+  COMPONENT application FILES_MATCHING PATTERN "*.xml")
 
 if(TARGET vorletted)
   install(CODE "

@@ -38,7 +38,7 @@ set(program ${root}/usr/lib/vorletted)
 foreach(file usr/bin/vorletted usr/bin/nmltool usr/bin/nvplugin usr/bin/nvregsvr
              usr/lib/vorletted/vorletted usr/lib/vorletted/NV2Gen_CPUinfo.so usr/lib/vorletted/NV2Vis_Graph.so
              usr/lib/vorletted/DVGeneral.xml usr/lib/vorletted/DVVisual.xml usr/lib/vorletted/DVForm.xml
-             usr/lib/vorletted/examples/cpu-graph.nml
+             usr/lib/vorletted/examples/cpu-graph.nml "usr/lib/vorletted/templates/template_Form_CPU Load Graph.xml"
              usr/share/applications/vorletted.desktop usr/share/icons/hicolor/scalable/apps/vorletted.svg
              usr/share/mime/packages/vorletted.xml)
   check("the package lacks ${file}" EXISTS ${root}/${file})
