@@ -38,6 +38,7 @@
 #include "nvui/PrefDlg.h"
 #include "nvui/SnipWin.h"
 #include "nvui/VariableWin.h"
+#include "nvui/inspector/PropertyDelegate.h"
 #include "nvui/inspector/ValueDialogs.h"
 
 namespace {
@@ -182,7 +183,7 @@ TEST_F(Preferences, TheTreeReachesEveryPageAndListsThePlugins) {
     EXPECT_TRUE(session.asked.empty()) << session.asked.front().text;
 }
 
-TEST_F(Preferences, GridPageRedrawsTheBackdropAndCorrectsSpacings) {
+TEST_F(Preferences, GridAndInspectorPagesRedrawTheBackdropAndTheRows) {
     const nv::TPixelBuffer& picture = main->DesktopImage()->Picture();
     ASSERT_GT(picture.Width, 100);
     ASSERT_GT(picture.Height, 100);
@@ -202,6 +203,11 @@ TEST_F(Preferences, GridPageRedrawsTheBackdropAndCorrectsSpacings) {
         form.SpacingX->setText(QString());
         EXPECT_EQ(form.SpacingX->text(), "10");
         form.SnapToGrid->setChecked(false);
+
+        Choose(QStringLiteral("Object Inspector"));
+        dlg->findChild<QPushButton*>(QStringLiteral("btnOIColor00"))->click();  // required text
+        EXPECT_EQ(dlg->oiSamples[0]->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        EXPECT_NE(dlg->oiSamples[1]->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     });
     // Lines every 37 pixels across and 41 down, in the chosen blue.
     EXPECT_EQ(picture.At(37, 5), blue);
@@ -217,7 +223,18 @@ TEST_F(Preferences, GridPageRedrawsTheBackdropAndCorrectsSpacings) {
     EXPECT_EQ(stored.Visual.GridColor, nv::clBlue);
     EXPECT_EQ(stored.Visual.FormPanelOptions.GridSpacingY, 10);
     EXPECT_FALSE(stored.Visual.FormPanelOptions.SnapToGrid);
+    EXPECT_EQ(stored.OI.RequiredFontColor, nv::clBlue);
     EXPECT_EQ(stored, main->Session().Options());
+
+    // A required row of the inspector takes the new colour.
+    nvui::TveInspector& oi = session.Windows().veInspector();
+    nv::TEdFormNode* form = nullptr;
+    ASSERT_TRUE(nvui::RunGuarded([&] { form = main->AddForm(); }));
+    ASSERT_NE(form, nullptr);
+    main->Selection().Select(*form);
+    const int row = oi.RowOf(QStringLiteral("Name"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(oi.listProps->item(row, 0)->data(nvui::kRoleForeground).value<QColor>(), QColor(0, 0, 255));
 }
 
 TEST_F(Preferences, FilesPageSetsIndentRecentListCaptionAndFolder) {
