@@ -84,11 +84,14 @@ protected:
     // File -> Preferences; `edits` runs while the dialog is up, then Close.
     void Run(const std::function<void()>& edits) {
         bool ran = false;
-        QTimer::singleShot(0, dlg, [&] {
+        QTimer timer;  // goes with this call, so a dialog that never shows leaves nothing behind
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, dlg, [&] {
             ran = dlg->isVisible();
             edits();
             dlg->btnClose->click();
         });
+        timer.start(0);
         main->Preferences1->trigger();
         ASSERT_TRUE(ran) << "the dialog was not shown";
         ASSERT_FALSE(dlg->isVisible());
