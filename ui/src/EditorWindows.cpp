@@ -1,5 +1,7 @@
 #include "nvui/EditorWindows.h"
 
+#include <QAction>
+
 #include "nvui/AboutDlg.h"
 #include "nvui/AddSensorDlg.h"
 #include "nvui/AddTempDlg.h"
@@ -45,6 +47,13 @@ TEditorWindows::TEditorWindows(const TCommandLine& commandLine) {
               fsToolbar_.get(),     PrefDlg_.get(),      NV2MainForm_.get(),
               TempDlg_.get(),       AddTempDlg_.get()};
     veMain_->SetApplicationWindows(this);
+    // The preferences reach every window they change; their plug-in nodes
+    // follow once start-up has read the default-value files.
+    PrefDlg_->SetWindows(this);
+    QObject::connect(veMain_.get(), &TveMain::startupCompleted, PrefDlg_.get(),
+                     [dialog = PrefDlg_.get()] { dialog->BuildDefaultValueTree(); });
+    QObject::connect(veMain_->Preferences1, &QAction::triggered, PrefDlg_.get(),
+                     [dialog = PrefDlg_.get()] { dialog->ExecutePreferences(); });
     for (QWidget* form : forms_) ApplyActionIcons(form);
 }
 

@@ -54,15 +54,6 @@ const nv::TOIItem* ItemNamed(const nv::TOIItemList& list, const QString& key) {
     return nullptr;
 }
 
-// A colour as the inspector stores it: the NML colour text, a named colour
-// with its "cl" so that plug-ins reading colour names only (the graph) take
-// it as forms do.
-std::string ColorValue(nv::TColor color) {
-    const std::string text = nv::ColorToNmlText(color);
-    if (!text.empty() && text[0] != '$' && nv::IdentToColor("cl" + text)) return "cl" + text;
-    return text;
-}
-
 bool IsSide(const QString& key) {
     const QString upper = key.toUpper();
     return upper == QLatin1String("LEFT") || upper == QLatin1String("TOP") || upper == QLatin1String("RIGHT") ||

@@ -24,6 +24,12 @@ QColor FromPlatform(nv::TColor color) {
 
 }  // namespace
 
+std::string ColorValue(nv::TColor color) {
+    const std::string text = nv::ColorToNmlText(color);
+    if (!text.empty() && text[0] != '$' && nv::IdentToColor("cl" + text)) return "cl" + text;
+    return text;
+}
+
 ScopedValueDialogAnswers::ScopedValueDialogAnswers(TValueDialogAnswers answers) : previous_(Answers()) {
     Answers() = std::move(answers);
 }

@@ -8,6 +8,9 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
+
+#include <nvoptions/Color.hpp>
 
 class QWidget;
 
@@ -46,5 +49,10 @@ QString FileFilter(const QString& extensions);
 // as 8, flags that are not four characters as none.
 QFont FontFromValue(const QString& value);
 QString FontToValue(const QFont& font);
+
+// A colour as a value editor stores it: the NML colour text, a named colour
+// with its "cl" so that plug-ins reading colour names only (the graph) take
+// it as forms do.
+std::string ColorValue(nv::TColor color);
 
 }  // namespace nvui
