@@ -57,9 +57,20 @@ TTutorialMenu TTutorialList::BuildTutorialMenu() const {
 
 void TTutorialList::RunTutorial(std::size_t index) {
     if (index >= tutorials_.size()) return;
+    std::vector<std::string> lines;
+    try {
+        lines = ReadScriptFile(tutorials_[index].FileName);
+    } catch (const ETutorialScriptError& e) {
+        host_.ShowTutorialMessage(TTutorialMessageKind::Error, e.what());
+        return;
+    }
+    RunScript(lines);
+}
+
+void TTutorialList::RunScript(const std::vector<std::string>& lines) {
     auto run = std::make_unique<TRun>();
     try {
-        run->Script = ParseTutorialScript(ReadScriptFile(tutorials_[index].FileName));
+        run->Script = ParseTutorialScript(lines);
     } catch (const ETutorialScriptError& e) {
         host_.ShowTutorialMessage(TTutorialMessageKind::Error, e.what());
         return;
@@ -229,9 +240,9 @@ void TTutorialList::RunProcedure(const TtssProcedure& procedure, const TScriptLi
         return;
     }
     ++run.Depth;
-    // The body is copied: a nested run could otherwise change the list.
-    const std::vector<TScriptLine> body = procedure.Body;
-    for (const TScriptLine& line : body) {
+    // Procedures are never changed while their run lasts; a tutorial started
+    // inside a wait has a run of its own.
+    for (const TScriptLine& line : procedure.Body) {
         ExecuteLine(line);
         if (Ending()) break;
     }

@@ -60,12 +60,14 @@ bool TTutorialList::Notify(TEdRawNode&, const std::string& text) {
 // its name, inside the Notify call that raised it.
 void TTutorialList::RaiseEvent(const std::string& eventName, const TScriptLine& at) {
     if (!run_) return;
-    // Handlers may register handlers; only those registered now run.
-    const std::vector<TErrorHandler> handlers = run_->Handlers;
-    for (const TErrorHandler& handler : handlers) {
+    TRun& run = *run_;
+    // Handlers may register handlers; only those registered now run. Copies:
+    // registering can move the list.
+    const std::size_t count = run.Handlers.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const TErrorHandler handler = run.Handlers[i];
         if (!EqualsNoCase(handler.EventName, eventName)) continue;
-        const std::vector<TtssProcedure> procedures = run_->Script.Procedures;
-        for (const TtssProcedure& procedure : procedures) {
+        for (const TtssProcedure& procedure : run.Script.Procedures) {
             if (!EqualsNoCase(procedure.Name, handler.ProcedureName)) continue;
             RunProcedure(procedure, at);
             if (Ending()) return;

@@ -49,6 +49,8 @@ public:
     // Runs one tutorial; returns when its script has ended. A script that
     // cannot run shows its message and changes nothing.
     void RunTutorial(std::size_t index);
+    // The same for a script already read as lines.
+    void RunScript(const std::vector<std::string>& lines);
 
     // Something happened: senderPath is the component path of the sender, or
     // empty when the sender is not a component. Answers whether it was accepted.
