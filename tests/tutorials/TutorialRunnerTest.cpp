@@ -183,6 +183,22 @@ TEST_F(TutorialRunner, SelfCallingProcedureStopsWithItsLine) {
     EXPECT_EQ(host.Messages().back(), Concludes);
 }
 
+TEST_F(TutorialRunner, ProceduresThatFanOutStopAtTheLineLimit) {
+    host.ExtendedHintsOn = true;
+    Lines header;
+    const std::pair<const char*, const char*> calls[] = {{"A", "B"}, {"B", "C"}, {"C", "D"}, {"D", "E"}};
+    for (const auto& [name, callee] : calls) {
+        header.push_back(std::string("PROCEDURE ") + name);
+        for (int i = 0; i < 10; ++i) header.push_back(callee);
+        header.push_back("ENDPROCEDURE");
+    }
+    Run(header, {"A", "END"});
+    EXPECT_EQ(host.Log, (Lines{"ExtendedHints 0",
+                               "Error: Tutorial script error.\r\nLine 48: E\r\nThe script ran more than 10000 lines "
+                               "without waiting for the user; the tutorial ends here.",
+                               "ExtendedHints 1"}));
+}
+
 // Every wrong visual inside the handler's own wait raises the handler again.
 TEST_F(TutorialRunner, HandlersRaisedInsideThemselvesStopAtTheDepthLimit) {
     for (int i = 0; i < 2 * nv::MaxProcedureDepth; ++i) host.Actions.push_back([&] { list.Notify("", "Clock"); });

@@ -106,6 +106,15 @@ void TTutorialList::ScriptError(const std::string& text) {
 }
 
 void TTutorialList::ExecuteLine(const TScriptLine& line) {
+    // Procedures that call several others can run for ever within the depth
+    // limit; a script that runs this long without the user is stuck.
+    if (++run_->LinesSinceWait > MaxLinesWithoutWait) {
+        ScriptError("Tutorial script error.\r\nLine " + std::to_string(line.Number) + ": " + line.Text +
+                    "\r\nThe script ran more than " + std::to_string(MaxLinesWithoutWait) +
+                    " lines without waiting for the user; the tutorial ends here.");
+        run_->Aborted = true;
+        return;
+    }
     const TScriptLine outerLine = run_->Current;
     run_->Current = line;
     const auto words = tss::SplitWords(line.Text);
@@ -256,6 +265,7 @@ void TTutorialList::ShowHint() {
         run.Selected != NoComponent && host_.IsControl(run.Selected) ? run.Selected : NoComponent;
     host_.ShowHint(control, run.HintCaption, run.HintDescription);
     host_.ProcessEventsUntil([this] { return resume_ || Ending(); });
+    run_->LinesSinceWait = 0;
     host_.EndHint();
 }
 
@@ -263,6 +273,7 @@ void TTutorialList::Pause(int milliseconds) {
     resume_ = false;
     host_.StartPause(milliseconds);
     host_.ProcessEventsUntil([this] { return resume_ || Ending(); });
+    run_->LinesSinceWait = 0;
     host_.CancelPause();
 }
 
@@ -273,6 +284,7 @@ void TTutorialList::WaitFor(const std::string& target) {
     waitTarget_ = target;
     waitSatisfied_ = false;
     host_.ProcessEventsUntil([this] { return waitSatisfied_ || Ending(); });
+    run_->LinesSinceWait = 0;
     waitTarget_ = outerTarget;
     if (waitTarget_.empty() || waitTarget_ == ShowEventsTarget)
         waitTarget_ = showEvents_ ? std::string(ShowEventsTarget) : std::string();

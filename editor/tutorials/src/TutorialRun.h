@@ -12,6 +12,7 @@ struct TTutorialList::TRun {
     std::string HintCaption;
     std::string HintDescription;
     int Depth = 0;
+    int LinesSinceWait = 0;
     // A script error ended the run (unlike the stop flag, only this run).
     bool Aborted = false;
     // The line being executed, which an error raised by Notify is reported at.

@@ -33,6 +33,8 @@ struct TErrorHandler {
 inline constexpr std::string_view ShowEventsTarget = "showevents";
 // Procedure calls (and event handlers) nested deeper than this end the run.
 inline constexpr int MaxProcedureDepth = 64;
+// Lines run between two waits beyond this end the run too.
+inline constexpr int MaxLinesWithoutWait = 10000;
 
 class TTutorialList final : public ICommandNotifier, public ITutorialNotifier {
 public:
