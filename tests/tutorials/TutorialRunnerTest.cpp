@@ -82,6 +82,25 @@ TEST_F(TutorialRunner, CommandTable) {
     }));
 }
 
+TEST_F(TutorialRunner, TheExampleScriptRunsToItsEnd) {
+    host.ExtendedHintsOn = true;
+    host.Actions = {
+        [&] { list.HintClosed(); },
+        [&] { EXPECT_TRUE(list.Notify("veAddSensor", "DRAGGENERAL")); },
+        [&] { EXPECT_FALSE(list.Notify("veAddSensor", "Graph.Value")); },
+        [&] { list.HintClosed(); },
+        [&] { EXPECT_TRUE(list.Notify("veAddSensor", "CPUPlugin.Percent Usage")); },
+    };
+    ASSERT_TRUE(list.AddTutorialFile((nvtest::fixturesDir() / "tutorials" / "adding-a-sensor.tss").string()));
+    list.RunTutorial(0);
+    EXPECT_EQ(host.Log,
+              (Lines{"ExtendedHints 0", "PalettePage 1",
+                     "Hint veplugin.pagecontrol1 [Plugin Palette] [Drag a general plug-in onto a visual object.]",
+                     "ProcessPending", "Hint veplugin.pagecontrol1 [Wrong plug-in] [Please drop the CPU plug-in instead.]",
+                     Concludes, "ExtendedHints 1"}));
+    EXPECT_TRUE(host.Actions.empty());
+}
+
 TEST_F(TutorialRunner, MissingPluginsStopBeforeAnything) {
     host.ExtendedHintsOn = true;
     Run({"requiredgeneral:Nowhere", "REQUIREDVISUAL:graph", "REQUIREDGENERAL:Nowhere"}, {"END"});
