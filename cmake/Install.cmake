@@ -32,6 +32,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${NV_PROGRAM_DIR}/
   COMPONENT application FILES_MATCHING PATTERN "*.nml")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/templates/ DESTINATION ${NV_PROGRAM_DIR}/templates
   COMPONENT application FILES_MATCHING PATTERN "*.xml")
+# Tutorials are found beside the program, not in a folder of their own.
+file(GLOB NV_INSTALL_TUTORIALS ${PROJECT_SOURCE_DIR}/tutorials/*.tss)
+install(FILES ${NV_INSTALL_TUTORIALS} DESTINATION ${NV_PROGRAM_DIR} COMPONENT application)
 
 if(TARGET vorletted)
   install(CODE "

@@ -34,6 +34,7 @@
 #include "nvui/ComponentPath.h"
 #include "nvui/DesktopImage.h"
 #include "nvui/EditorWindows.h"
+#include "nvui/tutorials/QtTutorialHost.h"
 #include "nvui/EventMgrDlg.h"
 #include "nvui/FsToolbar.h"
 #include "nvui/ExceptionReport.h"
@@ -82,6 +83,7 @@ TveMain::~TveMain() {
     // sensor items, then every plug-in; the picture view stops showing it.
     if (DesktopImage1) DesktopImage1->SetModel(nullptr);
     nv::InstallSystemClipboard(nullptr, {});
+    DetachTutorials();
     FSelectionViews.reset();
     FCommands.reset();
     FSession.reset();
@@ -203,6 +205,7 @@ void TveMain::FormCreate() {
 }
 
 void TveMain::StartUpTimerTimer() {
+    FindTutorials();
     Popups->BuildSensorMenu();
     SplashStep(QStringLiteral("Loading :: Default Values"));
     for (const std::string& failure :
@@ -255,6 +258,7 @@ void TveMain::SetApplicationWindows(TEditorWindows* windows) {
         FCommands->SetSelectionViews(nullptr);
         FCommands->SetAddTemplateDialog(nullptr);
     }
+    DetachTutorials();
     FSelectionViews.reset();
     if (windows_) {
         windows_->SnipWin().SetCommands(nullptr);
@@ -291,6 +295,7 @@ void TveMain::SetApplicationWindows(TEditorWindows* windows) {
     windows_->AddTempDlg().Attach(*FTemplates);
     FCommands->SetAddTemplateDialog(&windows_->AddTempDlg());
     windows_->veInspector().SetAddTemplateDialog(&windows_->AddTempDlg());
+    AttachTutorials();
 }
 
 void TveMain::ApplyDesktopColour() {
@@ -402,6 +407,8 @@ bool TveMain::Exit() {
     SaveTemplates();
     nv::SaveOptions(nv::Options());
     SaveLayout();
+    // A tutorial waiting in a nested loop must not keep the editor alive.
+    if (FTutorials) FTutorials->SetStop(true);
     ended_ = true;
     emit applicationEnded();
     return true;
@@ -418,6 +425,7 @@ bool TveMain::RunPlugInManager() {
     if (!QProcess::startDetached(program.absoluteFilePath(), {QStringLiteral("/LaunchEditor")},
                                  program.absolutePath()))
         ShowError("The plug-in manager could not be started:\r\n" + PlugInManagerPath());
+    if (FTutorials) FTutorials->SetStop(true);
     ended_ = true;
     emit applicationEnded();
     return true;

@@ -12,6 +12,7 @@
 #include <nvpolling/Clock.h>
 #include <nvsession/EditorSession.hpp>
 #include <nvtemplates/TemplateList.hpp>
+#include <nvtutorials/TutorialList.hpp>
 
 #include "nvui/CommandLine.h"
 #include "nvui/DesktopImage.h"
@@ -35,6 +36,7 @@ class TPopupMenus;
 class TQtSystemClipboard;
 class TSelectionViews;
 class TSplashScreen;
+class TQtTutorialHost;
 
 class TveMain : public QMainWindow {
     Q_OBJECT
@@ -125,6 +127,10 @@ public:
     // waits (not owned; null for none).
     void SetNotifier(nv::ICommandNotifier* notifier);
     void NotifyTutorial(const QObject* control);
+    // The tutorials found beside the program; null until the windows exist.
+    nv::TTutorialList* Tutorials() const { return FTutorials.get(); }
+    // Runs the tutorial of that index of Help -> Tutorials; returns when it ended.
+    void RunTutorial(int index);
     // One line "path=hint" per named component of every window.
     void DumpObjectList(const QString& fileName) const;
 
@@ -221,6 +227,9 @@ private:
     void selectRootWithRefresh();
     void rebuildRecentMenu(const nv::TRecentMenu& menu);
     void OpenStartupDocument();
+    void AttachTutorials();
+    void DetachTutorials();
+    void FindTutorials();
 
     // Declared in the order of creation; destroyed in reverse, so the
     // engine (and with it the document and every plug-in) goes before the
@@ -239,6 +248,10 @@ private:
     // The template repository, loaded at start-up and saved at exit.
     std::unique_ptr<nv::TTemplateList> FTemplates;
     std::unique_ptr<TSelectionViews> FSelectionViews;
+    // The runner after its host: it goes first.
+    std::unique_ptr<TQtTutorialHost> FTutorialHost;
+    std::unique_ptr<nv::TTutorialList> FTutorials;
+    int tutorialDepth_ = 0;
     nv::ICommandNotifier* notifier_ = nullptr;
 
     TCommandLine commandLine_;

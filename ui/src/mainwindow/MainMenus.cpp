@@ -87,9 +87,18 @@ void TveMain::createActions() {
 
     connectCommand(actionQuit, this, [this] { Exit(); });
     // "Create New ...": the New Items dialog; its "NML Project" is New.
-    connectCommand(actionNew, this, [this] { NewItems(); });
-    connectCommand(actionLoad, this, [this] { OpenFile(QString(), TOpenMode::Open); });
-    connectCommand(actionSave, this, [this] { SaveDocument(false); });
+    connectCommand(actionNew, this, [this] {
+        NewItems();
+        NotifyTutorial(actionNew);
+    });
+    connectCommand(actionLoad, this, [this] {
+        OpenFile(QString(), TOpenMode::Open);
+        NotifyTutorial(actionLoad);
+    });
+    // A cancelled save has not saved: a tutorial waiting for it waits on.
+    connectCommand(actionSave, this, [this] {
+        if (SaveDocument(false)) NotifyTutorial(actionSave);
+    });
     connectCommand(SaveAs1, this, [this] { SaveDocument(true); });
     connectCommand(ImportNML1, this, [this] { OpenFile(QString(), TOpenMode::Import); });
     connectCommand(actionOI, this, [this] {
