@@ -208,5 +208,31 @@ TEST_F(Tutorials, TheFirstLayoutRunsToItsEndWithAWrongSensorExplained) {
     EXPECT_FALSE(xml.contains("Total Processes")) << "the refused sensor was not added";
 }
 
+TEST_F(Tutorials, EscapeOnABubbleEndsTheRunAndTheNextRunStartsAfresh) {
+    QAction* item = main->Tutorials1->actions().value(0);
+    ASSERT_NE(item, nullptr);
+    nvui::THintWin& hint = session.Windows().HintWin();
+    int escapes = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, main, [&] {
+        if (!hint.isVisible()) return;
+        ++escapes;
+        QTest::keyClick(main, Qt::Key_Escape);
+    });
+    driver.start(10);
+    QTimer::singleShot(60000, main, [&] { main->Tutorials()->SetStop(true); });
+    for (int run = 0; run < 2; ++run) {
+        session.asked.clear();
+        const int before = escapes;
+        item->trigger();
+        EXPECT_EQ(escapes, before + 1) << "the first bubble ended run " << run;
+        EXPECT_FALSE(hint.isVisible());
+        EXPECT_TRUE(main->Tutorials()->WaitTarget().empty());
+        ASSERT_EQ(session.asked.size(), 1u) << "only the opening information, no closing words";
+        EXPECT_EQ(session.asked.front().text.find("This concludes"), std::string::npos);
+    }
+    EXPECT_FALSE(main->Tutorials()->Stopped());
+}
+
 }  // namespace
 }  // namespace nvuitest
