@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -206,6 +207,24 @@ TEST_F(Tutorials, TheFirstLayoutRunsToItsEndWithAWrongSensorExplained) {
     const QByteArray xml = file.readAll();
     EXPECT_TRUE(xml.contains("Percent Usage")) << xml.toStdString();
     EXPECT_FALSE(xml.contains("Total Processes")) << "the refused sensor was not added";
+}
+
+TEST_F(Tutorials, TheObjectTracerGivesTheComponentPathAsTheToolTip) {
+    QWidget* button = main->ToolBar1->widgetForAction(main->actionAddForm);
+    ASSERT_NE(button, nullptr);
+    auto tipOf = [&](QWidget* widget) {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(widget, &help);
+        return QToolTip::text();
+    };
+    main->ObjectTracer1->trigger();
+    ASSERT_TRUE(main->Tutorials()->ObjectTracer());
+    EXPECT_EQ(tipOf(button), "veMain.actionAddForm");
+    EXPECT_EQ(tipOf(session.Windows().vePlugin().listGen->viewport()), "vePlugin.listGen");
+    main->ObjectTracer1->trigger();
+    EXPECT_FALSE(main->Tutorials()->ObjectTracer());
+    EXPECT_NE(tipOf(button), "veMain.actionAddForm");
 }
 
 TEST_F(Tutorials, EscapeOnABubbleEndsTheRunAndTheNextRunStartsAfresh) {

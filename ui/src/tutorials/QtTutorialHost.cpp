@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QWidget>
@@ -47,6 +48,17 @@ QWidget* VisibleWidgetOf(QObject* component) {
                 if (QWidget* button = bar->widgetForAction(action); button && button->isVisible()) return button;
     }
     return nullptr;
+}
+
+// What the object tracer shows for a widget: a tool button stands for its
+// action; Qt's inner widgets (unnamed, or named "qt_...") for the nearest
+// named one around them.
+QString TracedPath(const QWidget* widget) {
+    if (const auto* button = qobject_cast<const QToolButton*>(widget))
+        if (const QString path = ComponentPath(button->defaultAction()); !path.isEmpty()) return path;
+    while (widget && (widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_"))))
+        widget = widget->parentWidget();
+    return widget ? ComponentPath(widget) : QString();
 }
 
 }  // namespace
@@ -232,16 +244,12 @@ void TQtTutorialHost::SetObjectTracer(bool on) {
 bool TQtTutorialHost::eventFilter(QObject* watched, QEvent* event) {
     if (tracer_ && event->type() == QEvent::ToolTip) {
         if (auto* widget = qobject_cast<QWidget*>(watched)) {
-            // The nearest named component: Qt's inner widgets have no names.
-            const QWidget* named = widget;
-            while (named && ComponentPath(named).isEmpty()) named = named->parentWidget();
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), named ? ComponentPath(named) : QString(),
-                               widget);
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), TracedPath(widget), widget);
             return true;
         }
     }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        windows_.HintWin().isVisible() && runner_) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && hintUp_ &&
+        windows_.HintWin().isVisible() && runner_ && runner_->Running()) {
         runner_->SetStop(true);
         windows_.HintWin().hide();
         return true;
