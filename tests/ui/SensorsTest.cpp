@@ -35,6 +35,7 @@
 
 #include "EditorFixture.h"
 #include "nvui/AddSensorDlg.h"
+#include "nvui/HintWin.h"
 #include "nvui/EventMgrDlg.h"
 #include "nvui/ExceptionReport.h"
 #include "nvui/Inspector.h"
@@ -248,6 +249,10 @@ TEST_F(Sensors, DialogChecksInOrderAndMakesTheSensorAsOneUndoStep) {
         dialog->btnAdd->click();
         EXPECT_TRUE(dialog->isVisible()) << c.what;
         EXPECT_EQ(dialog->ErrorText(), c.error) << c.what;
+        // The hint window points at the control at fault for five seconds.
+        EXPECT_TRUE(session.Windows().HintWin().isVisible()) << c.what;
+        EXPECT_EQ(session.Windows().HintWin().TimeoutMs(), 5000) << c.what;
+        EXPECT_EQ(session.Windows().HintWin().Caption(), "Error") << c.what;
         EXPECT_EQ(QApplication::focusWidget() == c.focus || !dialog->isActiveWindow(), true) << c.what;
         EXPECT_EQ(SensorCount(visual), before) << c.what;
     }

@@ -1,5 +1,7 @@
 #include "nvui/AddSensorDlg.h"
 
+#include "nvui/HintWin.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -153,7 +155,7 @@ void TAddSensorDlg::ExecuteAddSensor(const GUID& classId, nv::TEdVisualNode* vis
 void TAddSensorDlg::Execute(const GUID& classId, nv::TEdRawNode* target, const std::string& sensorName,
                             const std::string& pluginName) {
     target_ = target;
-    ErrorBubble->hide();
+    HideError();
     FillPlugins();
     // The plug-in of that class; of several, the last in the list.
     const QString classText = FromUtf8(nv::guidToString(classId));
@@ -239,11 +241,24 @@ void TAddSensorDlg::UpdateTypeChanged() {
 void TAddSensorDlg::ShowError(QWidget* control, const QString& text) {
     control->setFocus();
     errorText_->setText(text);
-    ErrorBubble->show();
     errorTimer_->start();
+    // The hint bubble points at the control at fault, outlined in black and
+    // gone after five seconds, as the tutorials' bubbles are drawn.
+    if (hint_) {
+        hint_->ShowBeside(control, 0, QColor(Qt::black), QColor(0xFF, 0xFF, 0xE1), nullptr, nullptr, kErrorTimeoutMs,
+                          text, QStringLiteral("Error"));
+        return;
+    }
+    ErrorBubble->show();
 }
 
-QString TAddSensorDlg::ErrorText() const { return ErrorBubble->isHidden() ? QString() : errorText_->text(); }
+void TAddSensorDlg::HideError() {
+    errorTimer_->stop();
+    ErrorBubble->hide();
+    if (hint_ && hint_->isVisible()) hint_->hide();
+}
+
+QString TAddSensorDlg::ErrorText() const { return errorTimer_->isActive() ? errorText_->text() : QString(); }
 
 bool TAddSensorDlg::TutorialAccepts(const std::string& text) {
     if (!commands_) return true;
@@ -270,7 +285,7 @@ void TAddSensorDlg::AddClicked() {
         return ShowError(edInterval, QStringLiteral("You need to provide an update value."));
     if (rbFixed->isChecked() && edFixed->text().isEmpty())
         return ShowError(edFixed, QStringLiteral("You need to provide an update value."));
-    ErrorBubble->hide();
+    HideError();
 
     const std::string plugin = cbPlugin->currentText().toStdString();
     if (!TutorialAccepts(plugin + "." + sensor.toStdString())) return;

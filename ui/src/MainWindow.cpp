@@ -267,6 +267,7 @@ void TveMain::SetApplicationWindows(TEditorWindows* windows) {
         // The session must stop calling into the sensor listing before it goes.
         if (FCommands) FCommands->SetAddSensorDialog(nullptr);
         windows_->AddSensorDlg().SetCommands(nullptr);
+        windows_->AddSensorDlg().SetHintWin(nullptr);
         if (FSession) FSession->SetSensorListing(nullptr);
         windows_->VariableWin().SetVariableManager(nullptr);
         windows_->vePlugin().SetSession(nullptr);
@@ -286,6 +287,7 @@ void TveMain::SetApplicationWindows(TEditorWindows* windows) {
     FSelectionViews = std::make_unique<TSelectionViews>(windows_->SnipWin(), windows_->veInspector());
     FCommands->SetSelectionViews(FSelectionViews.get());
     windows_->AddSensorDlg().SetCommands(FCommands.get());
+    windows_->AddSensorDlg().SetHintWin(&windows_->HintWin());
     FCommands->SetAddSensorDialog(&windows_->AddSensorDlg());
     windows_->VariableWin().SetVariableManager(&FSession->VarMgr());
     FSession->SetSensorListing(&windows_->VariableWin());

@@ -24,6 +24,8 @@ class TEditorCommands;
 
 namespace nvui {
 
+class THintWin;
+
 class TAddSensorDlg : public QDialog, public nv::IAddSensorDialog {
     Q_OBJECT
 public:
@@ -51,6 +53,9 @@ public:
     nv::TEdRawNode* Target() const;
     // The error shown last ("" when none is shown).
     QString ErrorText() const;
+    // The hint window that points at the control at fault (not owned; null:
+    // the dialog shows the error in a box of its own).
+    void SetHintWin(THintWin* hint) { hint_ = hint; }
 
     QComboBox* cbPlugin = nullptr;
     QComboBox* cbSensor = nullptr;
@@ -76,12 +81,14 @@ private:
     void FillSensors();
     void UpdateTypeChanged();
     void ShowError(QWidget* control, const QString& text);
+    void HideError();
     bool TutorialAccepts(const std::string& text);
 
     nv::TEditorCommands* commands_ = nullptr;
     nv::TEdRawNode* target_ = nullptr;
     QLabel* errorText_ = nullptr;
     QTimer* errorTimer_ = nullptr;
+    THintWin* hint_ = nullptr;
 };
 
 }  // namespace nvui
