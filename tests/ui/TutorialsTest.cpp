@@ -148,6 +148,8 @@ TEST_F(Tutorials, TheFirstLayoutRunsToItsEndWithAWrongSensorExplained) {
             act([&] { QTest::mouseClick(main->ToolBar1->widgetForAction(main->actionAddForm), Qt::LeftButton); });
         } else if (target == "DRAGVISUAL Graph") {
             done.insert(target);
+            // The palette the bubble pointed at is on the screen.
+            EXPECT_TRUE(palette.isVisible());
             act([&] {
                 const auto forms = nvui::LivePanelViews<nvui::TFormPanelView>(*main->DesktopImage1);
                 ASSERT_EQ(forms.size(), 1u);

@@ -166,6 +166,9 @@ void TQtTutorialHost::ShowControl(nv::TComponentId control) {
     QObject* object = Component(control);
     if (auto* widget = qobject_cast<QWidget*>(object)) {
         widget->show();
+        // A control of a hidden tool window is shown with its window, so the
+        // bubble that follows has something to point at.
+        if (QWidget* window = widget->window(); window != widget && !window->isVisible()) window->show();
         widget->raise();
         widget->repaint();
     } else if (auto* action = qobject_cast<QAction*>(object)) {
