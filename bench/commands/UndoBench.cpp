@@ -24,6 +24,8 @@
 #include <vector>
 
 #include <nvcommands/EditorCommands.hpp>
+
+#include "BenchSupport.h"
 #include <nvplatform/Registry.hpp>
 #include <nvplugins/PlugInRegistry.h>
 #include <nvsession/Headless.hpp>
@@ -33,27 +35,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kVisualsPerForm = 10;
-
-class YesBoxes final : public nv::IMessageBoxes {
-public:
-    void Error(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
-    void Warning(const std::string& text) override { std::fprintf(stderr, "warning: %s\n", text.c_str()); }
-    void Information(const std::string&) override {}
-    void Message(const std::string&) override {}
-    nv::TConfirmResult Confirm(const std::string&, bool) override { return nv::TConfirmResult::Yes; }
-};
-
-void Register(const fs::path& module, nv::TPlugInKind kind, const std::string& name) {
-    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) throw std::runtime_error("cannot load " + module.string());
-    auto reg = reinterpret_cast<NvDllRegisterServerFn>(dlsym(handle, "DllRegisterServer"));
-    auto id = reinterpret_cast<NvGetServerClassIdFn>(dlsym(handle, "NvGetServerClassId"));
-    GUID clsid{};
-    if (!reg || !id || reg() != S_OK || id(&clsid) != S_OK) throw std::runtime_error("cannot register " + module.string());
-    auto key = nv::RegistryKey::create(HKEY_CURRENT_USER, nv::PlugInListKey(kind) + "\\" + nv::guidToString(clsid));
-    key.writeString("", name);
-    key.writeDword("RequiredCoreVersion", 500);
-}
 
 void WriteLayout(const fs::path& file, int forms) {
     std::ofstream out(file, std::ios::binary);
@@ -84,11 +65,6 @@ long ResidentKiB() {
     return 0;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct Figures {
     double Delete = 0, Undo = 0, Redo = 0;  // microseconds
 };
@@ -113,7 +89,7 @@ struct Session {
         auto* f = static_cast<nv::TEdFormNode*>(session->Tree().GetDisplayNode()->GetChild(form));
         return *static_cast<nv::TEdVisualNode*>(f->GetContent()->GetChild(index));
     }
-    YesBoxes boxes;
+    nvbench::QuietBoxes boxes{nv::TConfirmResult::Yes};
     nv::THeadlessTime time;
     nv::TFixedDesktopServices desktop{1920, 1080};
     nv::TOptions options;
@@ -147,7 +123,7 @@ Figures Measure(const fs::path& layout, int forms, int repetitions) {
         undo.push_back(Micros(t1, t2));
         redo.push_back(Micros(t2, t3));
     }
-    return {Median(del), Median(undo), Median(redo)};
+    return {nvbench::Median(del), nvbench::Median(undo), nvbench::Median(redo)};
 }
 
 void HistoryMemory(const fs::path& layout, int forms) {
@@ -182,8 +158,9 @@ int main(int argc, char** argv) {
     setenv("NV_REGISTRY_DIR", (temp / "registry").c_str(), 1);
     int status = 0;
     try {
-        Register(binDir / "NV2Gen_CPUinfo.so", nv::TPlugInKind::General, "CPU Info");
-        Register(binDir / "NV2Vis_Graph.so", nv::TPlugInKind::Visual, "Graph");
+        if (!nvbench::InstallPlugIn(binDir / "NV2Gen_CPUinfo.so", nv::TPlugInKind::General, "CPU Info") ||
+            !nvbench::InstallPlugIn(binDir / "NV2Vis_Graph.so", nv::TPlugInKind::Visual, "Graph"))
+            throw std::runtime_error("cannot register the delivered plug-ins in " + binDir.string());
         const fs::path small = temp / "forms-50x10.nml", large = temp / "forms-500x10.nml";
         WriteLayout(small, 50);
         WriteLayout(large, 500);

@@ -38,6 +38,8 @@
 #include "nvui/PanelViews.h"
 #include "nvui/SplashScreen.h"
 
+#include "BenchSupport.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -70,11 +72,6 @@ void WriteLayout(const fs::path& file) {
     if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
 double Ms(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
@@ -82,7 +79,7 @@ double Ms(const std::function<void()>& work) {
 }
 
 void Line(const char* what, const std::vector<double>& samples) {
-    const double median = Median(samples);
+    const double median = nvbench::Median(samples);
     std::printf("  %-46s %8.3f ms (max %.3f)   goal < %.0f ms   %s\n", what, median,
                 *std::max_element(samples.begin(), samples.end()), kFrameMs, median < kFrameMs ? "ok" : "OVER");
 }
@@ -197,7 +194,7 @@ int main(int argc, char** argv) {
         Line("select a graph -> grid painted", one);
         Line("select 100 graphs (change event) -> grid painted", many);
         Line("store a typed Max -> graph panel painted", edit);
-        rc = Median(one) < kFrameMs && Median(many) < kFrameMs && Median(edit) < kFrameMs ? 0 : 2;
+        rc = nvbench::Median(one) < kFrameMs && nvbench::Median(many) < kFrameMs && nvbench::Median(edit) < kFrameMs ? 0 : 2;
     }
     std::error_code ec;
     fs::remove_all(temp, ec);

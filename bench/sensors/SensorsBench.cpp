@@ -40,6 +40,8 @@
 #include "nvui/PluginPalette.h"
 #include "nvui/VariableWin.h"
 
+#include "BenchSupport.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -64,22 +66,6 @@ double WallSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-// Registers a delivered module and lists it as an installer would.
-bool Install(const fs::path& module, nv::TPlugInKind kind, const std::string& name) {
-    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return false;
-    auto reg = reinterpret_cast<NvDllRegisterServerFn>(dlsym(handle, "DllRegisterServer"));
-    auto id = reinterpret_cast<NvGetServerClassIdFn>(dlsym(handle, "NvGetServerClassId"));
-    GUID clsid{};
-    const bool ok = reg && id && reg() == S_OK && id(&clsid) == S_OK;
-    if (ok) {
-        auto key = nv::RegistryKey::create(HKEY_CURRENT_USER, nv::PlugInListKey(kind) + "\\" + nv::guidToString(clsid));
-        key.writeString("", name);
-        key.writeDword("RequiredCoreVersion", nv::CoreVersion);
-    }
-    return ok;
-}
-
 std::string GeneratedLayout() {
     static const char* const kSensorNames[] = {"Percent Usage", "Total Processes", "Total Threads", "Total Handles"};
     std::string nml = "<nml version=\"1.4\">\n  <display>\n";
@@ -101,15 +87,6 @@ std::string GeneratedLayout() {
     return nml;
 }
 
-class QuietBoxes final : public nv::IMessageBoxes {
-public:
-    void Error(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
-    void Warning(const std::string& text) override { std::fprintf(stderr, "warning: %s\n", text.c_str()); }
-    void Information(const std::string&) override {}
-    void Message(const std::string&) override {}
-    nv::TConfirmResult Confirm(const std::string&, bool) override { return nv::TConfirmResult::No; }
-};
-
 // Processor seconds of `passes` polling passes, one simulated second each,
 // with the events they cause handled.
 double PassesCost(nv::THeadlessTime& time, int passes) {
@@ -123,7 +100,7 @@ double PassesCost(nv::THeadlessTime& time, int passes) {
 }
 
 int ListingBench(const fs::path& bin, int passes) {
-    QuietBoxes boxes;
+    nvbench::QuietBoxes boxes;
     nv::THeadlessTime time;
     nv::TFixedDesktopServices desktop(1920, 1200);
     nv::TOptions options;
@@ -218,8 +195,8 @@ int main(int argc, char** argv) {
     if (!mkdtemp(folder)) return 1;
     setenv("NV_REGISTRY_DIR", folder, 1);
     QApplication app(argc, argv);
-    if (!Install(bin / "NV2Gen_CPUinfo.so", nv::TPlugInKind::General, "CPU Info") ||
-        !Install(bin / "NV2Vis_Graph.so", nv::TPlugInKind::Visual, "Graph")) {
+    if (!nvbench::InstallPlugIn(bin / "NV2Gen_CPUinfo.so", nv::TPlugInKind::General, "CPU Info") ||
+        !nvbench::InstallPlugIn(bin / "NV2Vis_Graph.so", nv::TPlugInKind::Visual, "Graph")) {
         std::fprintf(stderr, "the delivered plug-ins are missing in %s\n", bin.c_str());
         return 1;
     }

@@ -42,32 +42,13 @@
 #include "nvui/SnipWin.h"
 #include "nvui/snippet/SnipEditor.h"
 
+#include "BenchSupport.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kVisuals = 1000;
-
-class QuietBoxes final : public nv::IMessageBoxes {
-public:
-    void Error(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
-    void Warning(const std::string& text) override { std::fprintf(stderr, "warning: %s\n", text.c_str()); }
-    void Information(const std::string&) override {}
-    void Message(const std::string&) override {}
-    nv::TConfirmResult Confirm(const std::string&, bool) override { return nv::TConfirmResult::Yes; }
-};
-
-void Register(const fs::path& module, nv::TPlugInKind kind, const std::string& name) {
-    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) throw std::runtime_error("cannot load " + module.string());
-    auto reg = reinterpret_cast<NvDllRegisterServerFn>(dlsym(handle, "DllRegisterServer"));
-    auto id = reinterpret_cast<NvGetServerClassIdFn>(dlsym(handle, "NvGetServerClassId"));
-    GUID clsid{};
-    if (!reg || !id || reg() != S_OK || id(&clsid) != S_OK) throw std::runtime_error("cannot register " + module.string());
-    auto key = nv::RegistryKey::create(HKEY_CURRENT_USER, nv::PlugInListKey(kind) + "\\" + nv::guidToString(clsid));
-    key.writeString("", name);
-    key.writeDword("RequiredCoreVersion", 500);
-}
 
 // One form of 1,000 graphs in rows of 25.
 void WriteLayout(const fs::path& file) {
@@ -92,11 +73,6 @@ double Millis(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct Session {
     Session() {
         nv::TSessionServices services;
@@ -114,7 +90,7 @@ struct Session {
         session.reset();
     }
     nv::TEdRawNode& Form() const { return *session->Tree().GetDisplayNode()->GetChild(0); }
-    QuietBoxes boxes;
+    nvbench::QuietBoxes boxes{nv::TConfirmResult::Yes};
     nv::THeadlessTime time;
     nv::TFixedDesktopServices desktop{1920, 1080};
     nv::TOptions options;
@@ -151,13 +127,13 @@ int Run(const fs::path& layout, int repetitions) {
         show.push_back(Millis(t1, t2));
         paint.push_back(Millis(t2, t3));
     }
-    const double showRatio = Median(show) / Median(write);
+    const double showRatio = nvbench::Median(show) / nvbench::Median(write);
     allMet &= showRatio <= 3.0;
     std::printf("1. ShowNode of a form of %d graphs (%zu bytes of text), median of %d (ms)\n", kVisuals, bytes,
                 repetitions);
-    std::printf("   GetXML alone %8.2f   ShowNode %8.2f   ratio %.2f (goal: at most 3) %s\n", Median(write),
-                Median(show), showRatio, Verdict(showRatio <= 3.0));
-    std::printf("   then the first paint of the editor %8.2f\n", Median(paint));
+    std::printf("   GetXML alone %8.2f   ShowNode %8.2f   ratio %.2f (goal: at most 3) %s\n", nvbench::Median(write),
+                nvbench::Median(show), showRatio, Verdict(showRatio <= 3.0));
+    std::printf("   then the first paint of the editor %8.2f\n", nvbench::Median(paint));
 
     // 2. Apply against reading the same text as a layout.
     std::vector<double> apply, read;
@@ -182,11 +158,11 @@ int Run(const fs::path& layout, int repetitions) {
         apply.push_back(Millis(t0, t1));
         read.push_back(Millis(t2, t3));
     }
-    const double applyRatio = Median(apply) / Median(read);
+    const double applyRatio = nvbench::Median(apply) / nvbench::Median(read);
     allMet &= applyRatio <= 3.0;
     std::printf("2. Apply of that form with one value changed, median of %d (ms)\n", applies);
-    std::printf("   read as a layout %8.2f   Apply %8.2f   ratio %.2f (goal: at most 3) %s\n", Median(read),
-                Median(apply), applyRatio, Verdict(applyRatio <= 3.0));
+    std::printf("   read as a layout %8.2f   Apply %8.2f   ratio %.2f (goal: at most 3) %s\n", nvbench::Median(read),
+                nvbench::Median(apply), applyRatio, Verdict(applyRatio <= 3.0));
     std::printf("   (Apply: both readings of the text, the old form's 1,000 graphs released, the new ones made\n"
                 "   live, the undo step and the new text shown)\n");
 
@@ -215,7 +191,7 @@ int Run(const fs::path& layout, int repetitions) {
     const bool keysMet = p95 < 16.0;
     allMet &= keysMet;
     std::printf("3. a keystroke in the middle of the shown text, painted, %zu keys (ms)\n", keys.size());
-    std::printf("   median %6.3f   95th percentile %6.3f (goal: under 16) %s   worst %6.3f\n", Median(keys), p95,
+    std::printf("   median %6.3f   95th percentile %6.3f (goal: under 16) %s   worst %6.3f\n", nvbench::Median(keys), p95,
                 Verdict(keysMet), worst);
     return allMet ? 0 : 1;
 }
@@ -242,8 +218,9 @@ int main(int argc, char** argv) {
     });
     int status = 0;
     try {
-        Register(binDir / "NV2Gen_CPUinfo.so", nv::TPlugInKind::General, "CPU Info");
-        Register(binDir / "NV2Vis_Graph.so", nv::TPlugInKind::Visual, "Graph");
+        if (!nvbench::InstallPlugIn(binDir / "NV2Gen_CPUinfo.so", nv::TPlugInKind::General, "CPU Info") ||
+            !nvbench::InstallPlugIn(binDir / "NV2Vis_Graph.so", nv::TPlugInKind::Visual, "Graph"))
+            throw std::runtime_error("cannot register the delivered plug-ins in " + binDir.string());
         const fs::path layout = temp / "form-1000-graphs.nml";
         WriteLayout(layout);
         status = Run(layout, repetitions);

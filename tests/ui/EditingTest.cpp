@@ -30,19 +30,9 @@ namespace {
 
 using nvui::MsgAnswer;
 using nvuitest::EditorSession;
+using nvuitest::SendMouse;
+using nvuitest::Click;
 using nvuitest::Installed;
-
-void SendMouse(QWidget& widget, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QMouseEvent event(type, QPointF(local), QPointF(widget.mapToGlobal(local)), button, buttons, modifiers);
-    QApplication::sendEvent(&widget, &event);
-}
-
-void Click(QWidget& widget, QPoint local) {
-    SendMouse(widget, QEvent::MouseMove, local, Qt::NoButton, Qt::NoButton);
-    SendMouse(widget, QEvent::MouseButtonPress, local, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(widget, QEvent::MouseButtonRelease, local, Qt::LeftButton, Qt::NoButton);
-}
 
 // A right click; the pop-up the widget opens for it is shown when this
 // returns (true), or none opened within a second (false).

@@ -1,6 +1,9 @@
 #include "EditorFixture.h"
 
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QDropEvent>
+#include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -62,6 +65,29 @@ void EditorSession::NewProject() {
         if (dialog.isVisible()) dialog.reject();
     });
     windows_->veMain().actionNew->trigger();
+}
+
+void SendMouse(QWidget& widget, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers) {
+    QMouseEvent event(type, QPointF(local), QPointF(widget.mapToGlobal(local)), button, buttons, modifiers);
+    QApplication::sendEvent(&widget, &event);
+}
+
+void Click(QWidget& widget, QPoint local, Qt::KeyboardModifiers modifiers) {
+    SendMouse(widget, QEvent::MouseMove, local, Qt::NoButton, Qt::NoButton, modifiers);
+    SendMouse(widget, QEvent::MouseButtonPress, local, Qt::LeftButton, Qt::LeftButton, modifiers);
+    SendMouse(widget, QEvent::MouseButtonRelease, local, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
+bool Drop(QWidget& target, QPoint at, const QMimeData& data) {
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    if (!enter.isAccepted() || enter.dropAction() == Qt::IgnoreAction) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+    // What the drop started (a dialog shown, a panel made) settles first.
+    QApplication::processEvents();
+    return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
 }
 
 }  // namespace nvuitest

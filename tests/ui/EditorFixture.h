@@ -2,6 +2,12 @@
 // the test, and waits for the end of start-up.
 #pragma once
 
+#include <QEvent>
+#include <QPoint>
+
+class QMimeData;
+class QWidget;
+
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -60,5 +66,14 @@ private:
 };
 
 using Installed = nvtest::InstalledPlugIn;
+
+// Mouse events sent straight to a widget, at a point inside it.
+void SendMouse(QWidget& widget, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A move to the point, a left press and a release there.
+void Click(QWidget& widget, QPoint local, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A drop onto a widget as the drag loop delivers it, then the events it
+// posted; answers whether the widget took it as a copy.
+bool Drop(QWidget& target, QPoint at, const QMimeData& data);
 
 }  // namespace nvuitest

@@ -24,22 +24,12 @@
 namespace {
 
 using nvuitest::EditorSession;
+using nvuitest::SendMouse;
+using nvuitest::Click;
 using nvuitest::Installed;
 
 QString Fixture(const char* name) {
     return QString::fromStdString((nvtest::fixturesDir() / "session" / name).string());
-}
-
-void SendMouse(QWidget& widget, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QMouseEvent event(type, QPointF(local), QPointF(widget.mapToGlobal(local)), button, buttons, modifiers);
-    QApplication::sendEvent(&widget, &event);
-}
-
-void Click(QWidget& widget, QPoint local, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    SendMouse(widget, QEvent::MouseMove, local, Qt::NoButton, Qt::NoButton, modifiers);
-    SendMouse(widget, QEvent::MouseButtonPress, local, Qt::LeftButton, Qt::LeftButton, modifiers);
-    SendMouse(widget, QEvent::MouseButtonRelease, local, Qt::LeftButton, Qt::NoButton, modifiers);
 }
 
 // Presses the left button at `from` (client point) and moves the pointer by

@@ -50,6 +50,8 @@
 namespace {
 
 using nvuitest::EditorSession;
+using nvuitest::SendMouse;
+using nvuitest::Drop;
 using nvuitest::Installed;
 
 const GUID kTestGen{0xA1000000, 0x0000, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x01}};
@@ -67,23 +69,6 @@ public:
         if (auto reset = reinterpret_cast<void (*)()>(dlsym(handle(), "NvTestReset"))) reset();
     }
 };
-
-void SendMouse(QWidget& widget, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(local), QPointF(widget.mapToGlobal(local)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
-}
-
-// A drop onto a widget as the drag loop delivers it; answers whether the
-// widget took it with an action.
-bool Drop(QWidget& target, QPoint at, const QMimeData& data) {
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &enter);
-    if (!enter.isAccepted() || enter.dropAction() == Qt::IgnoreAction) return false;
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &drop);
-    QApplication::processEvents();
-    return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
-}
 
 QListWidgetItem* Entry(QListWidget& list, const QString& caption) {
     const QList<QListWidgetItem*> found = list.findItems(caption, Qt::MatchExactly);

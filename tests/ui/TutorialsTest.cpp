@@ -49,16 +49,9 @@ std::vector<std::string> Lines(const std::filesystem::path& file) {
     return lines;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+using nvuitest::Drop;
 
-bool Drop(QWidget& target, QPoint at, const QMimeData& data) {
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &enter);
-    if (!enter.isAccepted() || enter.dropAction() == Qt::IgnoreAction) return false;
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &drop);
-    return drop.isAccepted();
-}
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 // A click on the bubble, as the user closes it.
 void ClickBubble(nvui::THintWin& hint) {

@@ -19,10 +19,15 @@ namespace nv {
 
 namespace {
 
-TEdRawNode& Existing(TedNV2Tree& tree, const TNodePath& path) {
-    TEdRawNode* node = NodeAt(tree, path);
-    if (!node) throw EDocumentError("Location: TInspectorEdits\r\nError: The document no longer holds the changed node");
-    return *node;
+TEdRawNode& Existing(TedNV2Tree& tree, const TNodePath& path) { return ExistingNodeAt(tree, path, "TInspectorEdits"); }
+
+// The parameter descriptions of a visual's plug-in (its name compared
+// ignoring case), or null.
+const TVisPlugEditorSupportList* VisualSupportOf(const TEdRawNode& visual, const TVisEditorSupportList& list) {
+    const std::string& plugin = static_cast<const TEdVisualNode&>(visual).FPluginName;
+    for (int i = 0; i < list.Count(); ++i)
+        if (SameTextAscii(list.Items(i).PluginName, plugin)) return &list.Items(i);
+    return nullptr;
 }
 
 // One step of a change the document edit does not record itself; the
@@ -317,13 +322,9 @@ std::vector<std::string> TInspectorEdits::AddableParameters() {
     const std::vector<TVisPlugEditorSupport>* entries = nullptr;
     switch (primary->NodeType()) {
     case ntForm: entries = &Session().FormEditorSupport().Items(); break;
-    case ntVisual: {
-        const TVisEditorSupportList& visual = Session().VisEditorSupport();
-        const std::string& plugin = static_cast<TEdVisualNode*>(primary)->FPluginName;
-        for (int i = 0; i < visual.Count() && !entries; ++i)
-            if (SameTextAscii(visual.Items(i).PluginName, plugin)) entries = &visual.Items(i).Items();
+    case ntVisual:
+        if (const TVisPlugEditorSupportList* visual = VisualSupportOf(*primary, Session().VisEditorSupport())) entries = &visual->Items();
         break;
-    }
     case ntSensor: {
         const auto* sensor = static_cast<TEdSensorNode*>(primary);
         const TSensorParamEditorSupportList* list =
@@ -353,16 +354,9 @@ bool TInspectorEdits::AddParameterFromMenu(const std::string& name) {
     std::string value;
     switch (primary->NodeType()) {
     case ntForm: value = Session().FormEditorSupport().Find(name).DefaultValue; break;
-    case ntVisual: {
-        const TVisEditorSupportList& visual = Session().VisEditorSupport();
-        const std::string& plugin = static_cast<TEdVisualNode*>(primary)->FPluginName;
-        for (int i = 0; i < visual.Count(); ++i)
-            if (SameTextAscii(visual.Items(i).PluginName, plugin)) {
-                value = visual.Items(i).Find(name).DefaultValue;
-                break;
-            }
+    case ntVisual:
+        if (const TVisPlugEditorSupportList* visual = VisualSupportOf(*primary, Session().VisEditorSupport())) value = visual->Find(name).DefaultValue;
         break;
-    }
     case ntSensor: {
         const auto* sensor = static_cast<TEdSensorNode*>(primary);
         const TSensorParamEditorSupportList* list =

@@ -1,6 +1,9 @@
 #include "nvcommands/NodePath.hpp"
 
 #include <algorithm>
+#include <string>
+
+#include <nvdoc/Errors.h>
 
 namespace nv {
 
@@ -22,6 +25,14 @@ TEdRawNode* NodeAt(const TedNV2Tree& tree, const TNodePath& path) {
         node = node->GetChild(index);
     }
     return node;
+}
+
+TEdRawNode& ExistingNodeAt(const TedNV2Tree& tree, const TNodePath& path, const char* location) {
+    TEdRawNode* node = NodeAt(tree, path);
+    if (!node)
+        throw EDocumentError(std::string("Location: ") + location +
+                             "\r\nError: The document no longer holds the changed node");
+    return *node;
 }
 
 }  // namespace nv

@@ -12,13 +12,7 @@ namespace nv {
 
 namespace {
 
-TEdRawNode& Required(TedNV2Tree& tree, const TNodePath& path) {
-    TEdRawNode* node = NodeAt(tree, path);
-    // Every change goes through the stack, so a path that leads nowhere means
-    // the document was changed behind its back.
-    if (!node) throw EDocumentError("Location: TUndoStack\r\nError: The document no longer holds the changed node");
-    return *node;
-}
+TEdRawNode& Required(TedNV2Tree& tree, const TNodePath& path) { return ExistingNodeAt(tree, path, "TUndoStack"); }
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 
 #include <nvoptions/Options.hpp>
 
+#include "StackOrder.h"
+
 namespace nv {
 
 TOptions& TPanelEnvironment::EffectiveOptions() const { return Options ? *Options : nv::Options(); }
@@ -51,24 +53,10 @@ TFormPanel* TedFormMgr::Find(const TEdFormNode& node) const {
     return nullptr;
 }
 
-std::vector<TFormPanel*> TedFormMgr::PaintOrder() const {
-    std::vector<TFormPanel*> panels;
-    for (const auto& p : items_)
-        if (p) panels.push_back(p.get());
-    std::sort(panels.begin(), panels.end(),
-              [](const TFormPanel* a, const TFormPanel* b) { return a->ZOrder() < b->ZOrder(); });
-    return panels;
-}
+std::vector<TFormPanel*> TedFormMgr::PaintOrder() const { return detail::StackFromBottom(items_); }
 
 void TedFormMgr::SendToBack(TFormPanel& panel) {
-    uint64_t lowest = panel.ZOrder();
-    for (const auto& p : items_)
-        if (p) lowest = std::min(lowest, p->ZOrder());
-    // Everything moves up one place to make room at the bottom.
-    for (const auto& p : items_)
-        if (p) p->SetZOrder(p->ZOrder() + 1);
-    panel.SetZOrder(lowest);
-    ++nextZ_;
+    detail::PutAtBottom(items_, panel, nextZ_);
 }
 
 void TedFormMgr::RepaintAll() {

@@ -4,6 +4,8 @@
 #include "nvpanels/PanelEnvironment.hpp"
 #include "nvpanels/VisualPanel.hpp"
 
+#include "StackOrder.h"
+
 namespace nv {
 
 TVisualPanelList::~TVisualPanelList() {
@@ -45,14 +47,7 @@ TVisualPanel* TVisualPanelList::Find(const TEdVisualNode& node) const {
     return nullptr;
 }
 
-std::vector<TVisualPanel*> TVisualPanelList::PaintOrder() const {
-    std::vector<TVisualPanel*> panels;
-    for (const auto& p : items_)
-        if (p) panels.push_back(p.get());
-    std::sort(panels.begin(), panels.end(),
-              [](const TVisualPanel* a, const TVisualPanel* b) { return a->ZOrder() < b->ZOrder(); });
-    return panels;
-}
+std::vector<TVisualPanel*> TVisualPanelList::PaintOrder() const { return detail::StackFromBottom(items_); }
 
 void TVisualPanelList::BringToFront(TVisualPanel& panel) {
     panel.SetZOrder(nextZ_++);
@@ -60,14 +55,7 @@ void TVisualPanelList::BringToFront(TVisualPanel& panel) {
 }
 
 void TVisualPanelList::SendToBack(TVisualPanel& panel) {
-    uint64_t lowest = panel.ZOrder();
-    for (const auto& p : items_)
-        if (p) lowest = std::min(lowest, p->ZOrder());
-    // Everything moves up one place to make room at the bottom.
-    for (const auto& p : items_)
-        if (p) p->SetZOrder(p->ZOrder() + 1);
-    panel.SetZOrder(lowest);
-    ++nextZ_;
+    detail::PutAtBottom(items_, panel, nextZ_);
     if (panel.View()) panel.View()->SentToBack();
 }
 

@@ -17,5 +17,9 @@ using TNodePath = std::vector<int>;
 TNodePath PathOf(const TEdRawNode& node);
 // The node at a path, or null when the path leads nowhere.
 TEdRawNode* NodeAt(const TedNV2Tree& tree, const TNodePath& path);
+// The node at a path. Every change goes through the undo history, so a path
+// that leads nowhere means the document was changed behind its back:
+// EDocumentError naming `location`.
+TEdRawNode& ExistingNodeAt(const TedNV2Tree& tree, const TNodePath& path, const char* location);
 
 }  // namespace nv
