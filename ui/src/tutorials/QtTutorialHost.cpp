@@ -199,8 +199,15 @@ void TQtTutorialHost::ClickControl(nv::TComponentId control) {
 void TQtTutorialHost::SetControlHint(nv::TComponentId control, const std::string& hint) {
     QObject* object = Component(control);
     const QString text = QString::fromStdString(hint);
-    if (auto* widget = qobject_cast<QWidget*>(object)) widget->setToolTip(text);
-    else if (auto* action = qobject_cast<QAction*>(object)) action->setToolTip(text);
+    // A control's hint is one text: the status bar shows it and so does the
+    // pop-up tip (an action passes both on to its buttons and menu items).
+    if (auto* widget = qobject_cast<QWidget*>(object)) {
+        widget->setToolTip(text);
+        widget->setStatusTip(text);
+    } else if (auto* action = qobject_cast<QAction*>(object)) {
+        action->setToolTip(text);
+        action->setStatusTip(text);
+    }
 }
 
 void TQtTutorialHost::SetPalettePage(int page) {
