@@ -56,8 +56,7 @@ QWidget* VisibleWidgetOf(QObject* component) {
 QString TracedPath(const QWidget* widget) {
     if (const auto* button = qobject_cast<const QToolButton*>(widget))
         if (const QString path = ComponentPath(button->defaultAction()); !path.isEmpty()) return path;
-    while (widget && (widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_"))))
-        widget = widget->parentWidget();
+    while (widget && !IsComponentName(widget->objectName())) widget = widget->parentWidget();
     return widget ? ComponentPath(widget) : QString();
 }
 
