@@ -50,6 +50,15 @@ QWidget* VisibleWidgetOf(QObject* component) {
     return nullptr;
 }
 
+// A widget placed on a tool bar shows and hides with the tool bar's action
+// for it (the bar's layout undoes a plain hide); null for other widgets.
+QAction* ToolBarActionOf(QWidget* widget) {
+    if (auto* bar = qobject_cast<QToolBar*>(widget->parentWidget()))
+        for (QAction* action : bar->actions())
+            if (bar->widgetForAction(action) == widget) return action;
+    return nullptr;
+}
+
 // What the object tracer shows for a widget: a tool button stands for its
 // action; Qt's inner widgets (unnamed, or named "qt_...") for the nearest
 // named one around them.
@@ -141,7 +150,11 @@ std::string TQtTutorialHost::ComponentName(nv::TComponentId component) {
 
 std::string TQtTutorialHost::ComponentClassName(nv::TComponentId component) {
     const QObject* object = Component(component);
-    return object ? object->metaObject()->className() : std::string();
+    if (!object) return {};
+    // The class as its window names it: "TvePlugin", not "nvui::TvePlugin".
+    const std::string name = object->metaObject()->className();
+    const std::size_t scope = name.rfind("::");
+    return scope == std::string::npos ? name : name.substr(scope + 2);
 }
 
 bool TQtTutorialHost::IsControl(nv::TComponentId component) {
@@ -157,13 +170,18 @@ void TQtTutorialHost::SetControlEnabled(nv::TComponentId control, bool enabled) 
 
 void TQtTutorialHost::HideControl(nv::TComponentId control) {
     QObject* object = Component(control);
-    if (auto* widget = qobject_cast<QWidget*>(object)) widget->hide();
-    else if (auto* action = qobject_cast<QAction*>(object)) action->setVisible(false);
+    if (auto* widget = qobject_cast<QWidget*>(object)) {
+        if (QAction* placed = ToolBarActionOf(widget)) placed->setVisible(false);
+        else widget->hide();
+    } else if (auto* action = qobject_cast<QAction*>(object)) {
+        action->setVisible(false);
+    }
 }
 
 void TQtTutorialHost::ShowControl(nv::TComponentId control) {
     QObject* object = Component(control);
     if (auto* widget = qobject_cast<QWidget*>(object)) {
+        if (QAction* placed = ToolBarActionOf(widget)) placed->setVisible(true);
         widget->show();
         // A control of a hidden tool window is shown with its window, so the
         // bubble that follows has something to point at.
