@@ -6,8 +6,10 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
@@ -16,6 +18,7 @@
 #include "EditorFixture.h"
 #include "ScriptRun.h"
 #include "nvui/AboutDlg.h"
+#include "nvui/HintWin.h"
 #include "nvui/Inspector.h"
 #include "nvui/MainWindow.h"
 #include "nvui/PanelViews.h"
@@ -166,6 +169,43 @@ TEST_F(TutorialControls, SetHintChangesWhatTheStatusBarAndThePopUpShow) {
     EXPECT_EQ(StatusAfterEntering(main, button), "Keep your layout");
     EXPECT_EQ(inspector.listProps->toolTip(), "Every parameter of the selection");
     EXPECT_EQ(StatusAfterEntering(main, inspector.listProps), "Every parameter of the selection");
+}
+
+// A click as fast as a synthetic one (press and release queued back to
+// back) on the control the bubble points at closes the bubble and reaches
+// the control, and the wait that follows sees it.
+TEST_F(TutorialControls, AFastClickOnTheControlTheBubblePointsAtEndsTheWaitThatFollows) {
+    ASSERT_TRUE(session.Start());
+    nvui::TveMain& main = session.Windows().veMain();
+    nvui::THintWin& hint = session.Windows().HintWin();
+    QWidget* button = ButtonOf(main, main.actionAddForm);
+    ASSERT_NE(button, nullptr);
+    int clicks = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, &main, [&] {
+        if (!hint.isVisible() || clicks > 0) return;
+        ++clicks;
+        const QPointF at(button->width() / 2, button->height() / 2);
+        const QPointF global(button->mapToGlobal(at));
+        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                            Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                            Qt::NoButton, Qt::NoModifier));
+    });
+    driver.start(10);
+    // Only a backstop: a wait that never ends stops here.
+    bool stalled = false;
+    QTimer::singleShot(10000, &main, [&] {
+        stalled = true;
+        main.Tutorials()->SetStop(true);
+    });
+    RunScript(session, TutorialScript({"SELECT:veMain.actionAddForm", "CAPTION:Add a form", "SHOWHINT",
+                                       "WAITFOR:veMain.actionAddForm", "END"}));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(stalled) << "the wait did not see the click";
+    EXPECT_EQ(FormViews(main).size(), 1u) << "the click reached the button";
+    ASSERT_FALSE(session.asked.empty());
+    EXPECT_EQ(session.asked.back().text, "This concludes the tutorial.\r\nHope you learned something usefull.");
 }
 
 }  // namespace

@@ -69,6 +69,47 @@ QString TracedPath(const QWidget* widget) {
     return widget ? ComponentPath(widget) : QString();
 }
 
+// Mouse buttons pressed or released once a wait has ended reach their
+// control only after the script has moved on: a fast click whose press
+// closed the bubble would otherwise be done before the wait that follows
+// the bubble starts, and that wait would never see it. Waits nest; only
+// the innermost one holds anything back.
+class TClicksAfterWait final : public QObject {
+public:
+    explicit TClicksAfterWait(const std::function<bool()>& done) : done_(done), outer_(innermost_) {
+        innermost_ = this;
+        qApp->installEventFilter(this);
+    }
+    ~TClicksAfterWait() override {
+        qApp->removeEventFilter(this);
+        innermost_ = outer_;
+    }
+    TClicksAfterWait(const TClicksAfterWait&) = delete;
+    TClicksAfterWait& operator=(const TClicksAfterWait&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (innermost_ == this && done_()) {
+                // Posted now, delivered by the next loop that runs.
+                QCoreApplication::postEvent(watched, event->clone());
+                return true;
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    static inline TClicksAfterWait* innermost_ = nullptr;
+    const std::function<bool()>& done_;
+    TClicksAfterWait* outer_;
+};
+
 }  // namespace
 
 TQtTutorialHost::TQtTutorialHost(TEditorWindows& windows, QObject* parent)
@@ -294,6 +335,7 @@ void TQtTutorialHost::ProcessEventsUntil(const std::function<bool()>& done) {
     QEventLoop loop;
     QTimer wake;
     wake.start(20);
+    TClicksAfterWait clicks(done);
     while (!done()) loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
