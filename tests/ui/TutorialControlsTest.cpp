@@ -173,39 +173,47 @@ TEST_F(TutorialControls, SetHintChangesWhatTheStatusBarAndThePopUpShow) {
 
 // A click as fast as a synthetic one (press and release queued back to
 // back) on the control the bubble points at closes the bubble and reaches
-// the control, and the wait that follows sees it.
+// the control, and the wait that follows sees it; so does a click on the
+// bubble's tip, which lies over the very point of the control it shows.
 TEST_F(TutorialControls, AFastClickOnTheControlTheBubblePointsAtEndsTheWaitThatFollows) {
-    ASSERT_TRUE(session.Start());
-    nvui::TveMain& main = session.Windows().veMain();
-    nvui::THintWin& hint = session.Windows().HintWin();
-    QWidget* button = ButtonOf(main, main.actionAddForm);
-    ASSERT_NE(button, nullptr);
-    int clicks = 0;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, &main, [&] {
-        if (!hint.isVisible() || clicks > 0) return;
-        ++clicks;
-        const QPointF at(button->width() / 2, button->height() / 2);
-        const QPointF global(button->mapToGlobal(at));
-        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                            Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                                            Qt::NoButton, Qt::NoModifier));
-    });
-    driver.start(10);
-    // Only a backstop: a wait that never ends stops here.
-    bool stalled = false;
-    QTimer::singleShot(10000, &main, [&] {
-        stalled = true;
-        main.Tutorials()->SetStop(true);
-    });
-    RunScript(session, TutorialScript({"SELECT:veMain.actionAddForm", "CAPTION:Add a form", "SHOWHINT",
-                                       "WAITFOR:veMain.actionAddForm", "END"}));
-    EXPECT_EQ(clicks, 1);
-    EXPECT_FALSE(stalled) << "the wait did not see the click";
-    EXPECT_EQ(FormViews(main).size(), 1u) << "the click reached the button";
-    ASSERT_FALSE(session.asked.empty());
-    EXPECT_EQ(session.asked.back().text, "This concludes the tutorial.\r\nHope you learned something usefull.");
+    for (const bool onTheTip : {false, true}) {
+        SCOPED_TRACE(onTheTip ? "on the tip" : "on the control");
+        ASSERT_TRUE(session.Start());
+        session.asked.clear();
+        nvui::TveMain& main = session.Windows().veMain();
+        nvui::THintWin& hint = session.Windows().HintWin();
+        QWidget* button = ButtonOf(main, main.actionAddForm);
+        ASSERT_NE(button, nullptr);
+        int clicks = 0;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, &main, [&] {
+            if (!hint.isVisible() || clicks > 0) return;
+            ++clicks;
+            const QPoint global = button->mapToGlobal(QPoint(button->width() / 2, button->height() / 2));
+            QWidget* target = onTheTip ? static_cast<QWidget*>(&hint) : button;
+            const QPointF at(target->mapFromGlobal(global));
+            ASSERT_TRUE(target->rect().contains(at.toPoint()));
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(target, new QMouseEvent(type, at, QPointF(global), Qt::LeftButton,
+                                                                    type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                                     : Qt::NoButton,
+                                                                    Qt::NoModifier));
+        });
+        driver.start(10);
+        // Only a backstop: a wait that never ends stops here.
+        bool stalled = false;
+        QTimer::singleShot(10000, &main, [&] {
+            stalled = true;
+            main.Tutorials()->SetStop(true);
+        });
+        RunScript(session, TutorialScript({"SELECT:veMain.actionAddForm", "CAPTION:Add a form", "SHOWHINT",
+                                           "WAITFOR:veMain.actionAddForm", "END"}));
+        EXPECT_EQ(clicks, 1);
+        EXPECT_FALSE(stalled) << "the wait did not see the click";
+        EXPECT_EQ(FormViews(main).size(), 1u) << "the click reached the button";
+        ASSERT_FALSE(session.asked.empty());
+        EXPECT_EQ(session.asked.back().text, "This concludes the tutorial.\r\nHope you learned something usefull.");
+    }
 }
 
 }  // namespace
