@@ -6,8 +6,10 @@
 
 namespace nvui {
 
+bool IsComponentName(const QString& name) { return !name.isEmpty() && !name.startsWith(QLatin1String("qt_")); }
+
 QString ComponentPath(const QObject* component) {
-    if (!component || component->objectName().isEmpty()) return {};
+    if (!component || !IsComponentName(component->objectName())) return {};
     const QObject* window = component;
     while (window->parent()) window = window->parent();
     if (window == component) return component->objectName();

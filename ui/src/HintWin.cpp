@@ -100,6 +100,8 @@ QStringList THintWin::WrapDescription(const QString& text, const QFontMetrics& m
 void THintWin::ShowAt(QPoint point, int corner, const QColor& border, const QColor& fill,
                       const QFont* descriptionFont, const QFont* captionFont, int timeoutMs,
                       const QString& description, const QString& caption) {
+    pointedAt_ = nullptr;
+    pressedThrough_ = nullptr;
     QString text = description, title = caption;
     const QString marker = QStringLiteral("[nl]");
     if (text.isEmpty() && title.count(marker, Qt::CaseInsensitive) == 1) {
@@ -153,6 +155,7 @@ void THintWin::ShowBeside(const QWidget* control, int corner, const QColor& bord
                           const QString& description, const QString& caption) {
     const QPoint anchor = control ? control->mapToGlobal(QPoint(control->width() / 2, control->height() / 2)) : QPoint();
     ShowAt(anchor, corner, border, fill, descriptionFont, captionFont, timeoutMs, description, caption);
+    pointedAt_ = const_cast<QWidget*>(control);
 }
 
 void THintWin::RenderBubble() {
@@ -202,9 +205,40 @@ void THintWin::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, bubble_);
 }
 
+void THintWin::mousePressEvent(QMouseEvent* event) {
+    // Outside the body is the tip, which lies over the control it points
+    // at: the user clicked that control.
+    const QPoint global = event->globalPosition().toPoint();
+    QWidget* control = pointedAt_;
+    if (control && !QRect(20, 20, width() - 40, height() - 40).contains(event->position().toPoint()) &&
+        control->rect().contains(control->mapFromGlobal(global))) {
+        pressedThrough_ = control;
+        hide();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(control->mapFromGlobal(global)), event->globalPosition(),
+                          event->button(), event->buttons(), event->modifiers());
+        QApplication::sendEvent(control, &press);
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
 void THintWin::mouseReleaseEvent(QMouseEvent*) { hide(); }
 
 bool THintWin::eventFilter(QObject* watched, QEvent* event) {
+    // The release of a press that went through the tip belongs to that
+    // control, wherever the window system sends it (here: to the bubble's
+    // own window, now hidden, which would drop it).
+    if (event->type() == QEvent::MouseButtonRelease && pressedThrough_) {
+        QWidget* control = pressedThrough_;
+        pressedThrough_ = nullptr;
+        if (!isVisible()) qApp->removeEventFilter(this);
+        if (watched == control) return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(control->mapFromGlobal(mouse->globalPosition().toPoint())),
+                            mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers());
+        QApplication::sendEvent(control, &release);
+        return true;
+    }
     if (isVisible() && event->type() == QEvent::MouseButtonPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() != this) hide();
@@ -215,7 +249,7 @@ bool THintWin::eventFilter(QObject* watched, QEvent* event) {
 void THintWin::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     timer_->stop();
-    qApp->removeEventFilter(this);
+    if (!pressedThrough_) qApp->removeEventFilter(this);
     if (rollUpSaved_) {
         nv::Options().ToolWindows.AutoRollUp = savedAutoRollUp_;
         rollUpSaved_ = false;

@@ -50,6 +50,7 @@
 #include "nvui/ToolWindow.h"
 #include "nvui/VariableWin.h"
 #include "nvui/WindowLayout.h"
+#include "nvui/mainwindow/ExtendedHints.h"
 #include "nvui/mainwindow/FullScreen.h"
 #include "nvui/mainwindow/PopupMenus.h"
 #include "nvui/mainwindow/QtSystemClipboard.h"

@@ -105,7 +105,8 @@ void OpenMenu(QMenu* menu, QWidget& widget, const QPoint& client) {
 template <typename Panel>
 TPanelWidget<Panel>::TPanelWidget(Panel& panel, const TPanelViewHost& host, QWidget* parent)
     : QWidget(parent), panel_(&panel), host_(host) {
-    setObjectName(std::is_same_v<Panel, nv::TFormPanel> ? QStringLiteral("FormPanel") : QStringLiteral("VisualPanel"));
+    // No component name: a window holds many panels, and tutorials reach a
+    // form panel by its place among them.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setAcceptDrops(true);

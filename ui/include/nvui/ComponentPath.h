@@ -11,8 +11,13 @@ class QWidget;
 
 namespace nvui {
 
+// True for a name the editor gave: not empty, and not one of the "qt_..."
+// names Qt gives the widgets it makes inside others (several to a window).
+bool IsComponentName(const QString& name);
+
 // The path of a named object: its top-level ancestor's name + "." + its own
-// name; a top-level object's path is its name. Empty for an unnamed object.
+// name; a top-level object's path is its name. Empty for an object without
+// a component name.
 QString ComponentPath(const QObject* component);
 
 // The hint a component shows (status tip, else tool tip); empty for others.

@@ -1,13 +1,15 @@
 // `THintWin`, the speech-bubble hint window of the tutorials, the add-sensor
 // dialog and the inspector: borderless, always on top, one instance. It
 // never takes the focus; it hides on a click anywhere, a change of the
-// active window, its timer, or a button release on itself.
+// active window, its timer, or a button release on itself. Its tip covers
+// the point it shows: a click there goes on to the control it points at.
 #pragma once
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
@@ -54,6 +56,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -74,6 +77,10 @@ private:
     int lineHeight_ = 0;
     int corner_ = 0;
     QImage bubble_;
+    // The control ShowBeside points at, and the one a press on the tip went
+    // to until the release that follows reaches it too.
+    QPointer<QWidget> pointedAt_;
+    QPointer<QWidget> pressedThrough_;
     bool savedAutoRollUp_ = false;
     bool rollUpSaved_ = false;
 };

@@ -31,6 +31,7 @@ class QToolBar;
 namespace nvui {
 
 class TEditorWindows;
+class TExtendedHints;
 class TFullScreenEdit;
 class TPopupMenus;
 class TQtSystemClipboard;
@@ -248,6 +249,8 @@ private:
     // The template repository, loaded at start-up and saved at exit.
     std::unique_ptr<nv::TTemplateList> FTemplates;
     std::unique_ptr<TSelectionViews> FSelectionViews;
+    // Help -> Extended hints; it outlives the runner, which switches it.
+    std::unique_ptr<TExtendedHints> FExtendedHints;
     // The runner after its host: it goes first.
     std::unique_ptr<TQtTutorialHost> FTutorialHost;
     std::unique_ptr<nv::TTutorialList> FTutorials;

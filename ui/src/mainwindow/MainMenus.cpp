@@ -13,6 +13,7 @@
 #include "nvui/SnipWin.h"
 #include "nvui/VariableWin.h"
 #include "nvui/MainWindow.h"
+#include "nvui/mainwindow/ExtendedHints.h"
 #include "nvui/mainwindow/PopupMenus.h"
 
 namespace nvui {
@@ -181,6 +182,10 @@ void TveMain::createMenus() {
     Extendedhints1 = newAction(Help1, QStringLiteral("Extendedhints1"), QStringLiteral("Extended hints"));
     Extendedhints1->setCheckable(true);
     Help1->addAction(Extendedhints1);
+    // Follows the check mark, however it changes (the tutorial runner
+    // switches it off for a run and back on after).
+    FExtendedHints = std::make_unique<TExtendedHints>();
+    connect(Extendedhints1, &QAction::toggled, this, [this](bool on) { FExtendedHints->SetShowHintEverywhere(on); });
     Tutorials1 = Help1->addMenu(QStringLiteral("Tutorials"));
     Tutorials1->setObjectName(QStringLiteral("Tutorials1"));
     TSSCreationTools1 = Help1->addMenu(QStringLiteral("TSS Creation Tools"));

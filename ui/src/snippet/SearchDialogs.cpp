@@ -29,10 +29,17 @@ TSnipSearchDialog::TSnipSearchDialog(TKind kind, QWidget* parent) : QDialog(pare
     setObjectName(replacing ? QStringLiteral("ReplaceDialog1") : QStringLiteral("FindDialog1"));
     setWindowTitle(replacing ? QStringLiteral("Replace") : QStringLiteral("Find"));
     setModal(false);
+    // Both dialogs live in the snippet window, where names are looked up:
+    // the controls they share are named apart.
+    const auto name = [replacing](const char* base) {
+        QString text = QString::fromLatin1(base);
+        if (replacing) text += QLatin1String("Replace");
+        return text;
+    };
 
     auto* fields = new QGridLayout;
     editFind = new QLineEdit;
-    editFind->setObjectName(QStringLiteral("editFind"));
+    editFind->setObjectName(name("editFind"));
     auto* findLabel = new QLabel(QStringLiteral("Fi&nd what:"));
     findLabel->setBuddy(editFind);
     fields->addWidget(findLabel, 0, 0);
@@ -47,13 +54,13 @@ TSnipSearchDialog::TSnipSearchDialog(TKind kind, QWidget* parent) : QDialog(pare
     }
 
     chkMatchCase = new QCheckBox(QStringLiteral("Match &case"));
-    chkMatchCase->setObjectName(QStringLiteral("chkMatchCase"));
+    chkMatchCase->setObjectName(name("chkMatchCase"));
     auto* direction = new QGroupBox(QStringLiteral("Direction"));
-    direction->setObjectName(QStringLiteral("grpDirection"));
+    direction->setObjectName(name("grpDirection"));
     rbUp = new QRadioButton(QStringLiteral("&Up"));
-    rbUp->setObjectName(QStringLiteral("rbUp"));
+    rbUp->setObjectName(name("rbUp"));
     rbDown = new QRadioButton(QStringLiteral("&Down"));
-    rbDown->setObjectName(QStringLiteral("rbDown"));
+    rbDown->setObjectName(name("rbDown"));
     rbDown->setChecked(true);
     auto* directionRow = new QHBoxLayout(direction);
     directionRow->addWidget(rbUp);
@@ -69,13 +76,13 @@ TSnipSearchDialog::TSnipSearchDialog(TKind kind, QWidget* parent) : QDialog(pare
     left->addStretch(1);
 
     auto* buttons = new QVBoxLayout;
-    btnFindNext = AddButton(buttons, QStringLiteral("btnFindNext"), QStringLiteral("&Find Next"));
+    btnFindNext = AddButton(buttons, name("btnFindNext"), QStringLiteral("&Find Next"));
     btnFindNext->setDefault(true);
     if (replacing) {
         btnReplace = AddButton(buttons, QStringLiteral("btnReplace"), QStringLiteral("&Replace"));
         btnReplaceAll = AddButton(buttons, QStringLiteral("btnReplaceAll"), QStringLiteral("Replace &All"));
     }
-    btnCancel = AddButton(buttons, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
+    btnCancel = AddButton(buttons, name("btnCancel"), QStringLiteral("Cancel"));
     buttons->addStretch(1);
 
     auto* layout = new QHBoxLayout(this);

@@ -50,16 +50,65 @@ QWidget* VisibleWidgetOf(QObject* component) {
     return nullptr;
 }
 
+// A widget placed on a tool bar shows and hides with the tool bar's action
+// for it (the bar's layout undoes a plain hide); null for other widgets.
+QAction* ToolBarActionOf(QWidget* widget) {
+    if (auto* bar = qobject_cast<QToolBar*>(widget->parentWidget()))
+        for (QAction* action : bar->actions())
+            if (bar->widgetForAction(action) == widget) return action;
+    return nullptr;
+}
+
 // What the object tracer shows for a widget: a tool button stands for its
 // action; Qt's inner widgets (unnamed, or named "qt_...") for the nearest
 // named one around them.
 QString TracedPath(const QWidget* widget) {
     if (const auto* button = qobject_cast<const QToolButton*>(widget))
         if (const QString path = ComponentPath(button->defaultAction()); !path.isEmpty()) return path;
-    while (widget && (widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_"))))
-        widget = widget->parentWidget();
+    while (widget && !IsComponentName(widget->objectName())) widget = widget->parentWidget();
     return widget ? ComponentPath(widget) : QString();
 }
+
+// Mouse buttons pressed or released once a wait has ended reach their
+// control only after the script has moved on: a fast click whose press
+// closed the bubble would otherwise be done before the wait that follows
+// the bubble starts, and that wait would never see it. Waits nest; only
+// the innermost one holds anything back.
+class TClicksAfterWait final : public QObject {
+public:
+    explicit TClicksAfterWait(const std::function<bool()>& done) : done_(done), outer_(innermost_) {
+        innermost_ = this;
+        qApp->installEventFilter(this);
+    }
+    ~TClicksAfterWait() override {
+        qApp->removeEventFilter(this);
+        innermost_ = outer_;
+    }
+    TClicksAfterWait(const TClicksAfterWait&) = delete;
+    TClicksAfterWait& operator=(const TClicksAfterWait&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (innermost_ == this && done_()) {
+                // Posted now, delivered by the next loop that runs.
+                QCoreApplication::postEvent(watched, event->clone());
+                return true;
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    static inline TClicksAfterWait* innermost_ = nullptr;
+    const std::function<bool()>& done_;
+    TClicksAfterWait* outer_;
+};
 
 }  // namespace
 
@@ -142,7 +191,11 @@ std::string TQtTutorialHost::ComponentName(nv::TComponentId component) {
 
 std::string TQtTutorialHost::ComponentClassName(nv::TComponentId component) {
     const QObject* object = Component(component);
-    return object ? object->metaObject()->className() : std::string();
+    if (!object) return {};
+    // The class as its window names it: "TvePlugin", not "nvui::TvePlugin".
+    const std::string name = object->metaObject()->className();
+    const std::size_t scope = name.rfind("::");
+    return scope == std::string::npos ? name : name.substr(scope + 2);
 }
 
 bool TQtTutorialHost::IsControl(nv::TComponentId component) {
@@ -158,13 +211,18 @@ void TQtTutorialHost::SetControlEnabled(nv::TComponentId control, bool enabled) 
 
 void TQtTutorialHost::HideControl(nv::TComponentId control) {
     QObject* object = Component(control);
-    if (auto* widget = qobject_cast<QWidget*>(object)) widget->hide();
-    else if (auto* action = qobject_cast<QAction*>(object)) action->setVisible(false);
+    if (auto* widget = qobject_cast<QWidget*>(object)) {
+        if (QAction* placed = ToolBarActionOf(widget)) placed->setVisible(false);
+        else widget->hide();
+    } else if (auto* action = qobject_cast<QAction*>(object)) {
+        action->setVisible(false);
+    }
 }
 
 void TQtTutorialHost::ShowControl(nv::TComponentId control) {
     QObject* object = Component(control);
     if (auto* widget = qobject_cast<QWidget*>(object)) {
+        if (QAction* placed = ToolBarActionOf(widget)) placed->setVisible(true);
         widget->show();
         // A control of a hidden tool window is shown with its window, so the
         // bubble that follows has something to point at.
@@ -199,8 +257,15 @@ void TQtTutorialHost::ClickControl(nv::TComponentId control) {
 void TQtTutorialHost::SetControlHint(nv::TComponentId control, const std::string& hint) {
     QObject* object = Component(control);
     const QString text = QString::fromStdString(hint);
-    if (auto* widget = qobject_cast<QWidget*>(object)) widget->setToolTip(text);
-    else if (auto* action = qobject_cast<QAction*>(object)) action->setToolTip(text);
+    // A control's hint is one text: the status bar shows it and so does the
+    // pop-up tip (an action passes both on to its buttons and menu items).
+    if (auto* widget = qobject_cast<QWidget*>(object)) {
+        widget->setToolTip(text);
+        widget->setStatusTip(text);
+    } else if (auto* action = qobject_cast<QAction*>(object)) {
+        action->setToolTip(text);
+        action->setStatusTip(text);
+    }
 }
 
 void TQtTutorialHost::SetPalettePage(int page) {
@@ -270,6 +335,7 @@ void TQtTutorialHost::ProcessEventsUntil(const std::function<bool()>& done) {
     QEventLoop loop;
     QTimer wake;
     wake.start(20);
+    TClicksAfterWait clicks(done);
     while (!done()) loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
