@@ -33,15 +33,7 @@ using nvuitest::EditorSession;
 using nvuitest::SendMouse;
 using nvuitest::Click;
 using nvuitest::Installed;
-
-// A right click; the pop-up the widget opens for it is shown when this
-// returns (true), or none opened within a second (false).
-bool RightClick(QWidget& widget, QPoint local, QMenu& menu) {
-    SendMouse(widget, QEvent::MouseMove, local, Qt::NoButton, Qt::NoButton);
-    SendMouse(widget, QEvent::MouseButtonPress, local, Qt::RightButton, Qt::RightButton);
-    SendMouse(widget, QEvent::MouseButtonRelease, local, Qt::RightButton, Qt::NoButton);
-    return QTest::qWaitFor([&] { return menu.isVisible(); }, 1000);
-}
+using nvuitest::RightClick;
 
 // The captions of a menu's entries, "-" for a separator.
 QStringList Entries(const QMenu& menu) {

@@ -1,6 +1,12 @@
 #include "EditorFixture.h"
 
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QTableWidget>
 #include <QMouseEvent>
 #include <QDropEvent>
 #include <QApplication>
@@ -10,6 +16,7 @@
 
 #include <QTest>
 
+#include "nvui/Inspector.h"
 #include "nvui/MainWindow.h"
 #include "nvui/TempDlg.h"
 #include "nvui/SplashScreen.h"
@@ -88,6 +95,38 @@ bool Drop(QWidget& target, QPoint at, const QMimeData& data) {
     // What the drop started (a dialog shown, a panel made) settles first.
     QApplication::processEvents();
     return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+bool RightClick(QWidget& widget, QPoint local, QMenu& menu) {
+    SendMouse(widget, QEvent::MouseMove, local, Qt::NoButton, Qt::NoButton);
+    SendMouse(widget, QEvent::MouseButtonPress, local, Qt::RightButton, Qt::RightButton);
+    SendMouse(widget, QEvent::MouseButtonRelease, local, Qt::RightButton, Qt::NoButton);
+    return QTest::qWaitFor([&] { return menu.isVisible(); }, 1000);
+}
+
+void TypeIntoRow(nvui::TveInspector& inspector, const QString& key, const QString& text) {
+    QTableWidget* grid = inspector.listProps;
+    inspector.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&inspector));
+    grid->setFocus();
+    grid->setCurrentCell(inspector.RowOf(key), 1);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor != grid) << "no cell editor opened";
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+    if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit()) combo->lineEdit()->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+void DoubleClickRow(nvui::TveInspector& inspector, const QString& key) {
+    QTableWidget* grid = inspector.listProps;
+    const QPoint at = grid->visualItemRect(grid->item(inspector.RowOf(key), 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
 }
 
 }  // namespace nvuitest

@@ -5,8 +5,13 @@
 #include <QEvent>
 #include <QPoint>
 
+class QMenu;
 class QMimeData;
 class QWidget;
+
+namespace nvui {
+class TveInspector;
+}
 
 #include <QStringList>
 #include <memory>
@@ -75,5 +80,13 @@ void Click(QWidget& widget, QPoint local, Qt::KeyboardModifiers modifiers = Qt::
 // A drop onto a widget as the drag loop delivers it, then the events it
 // posted; answers whether the widget took it as a copy.
 bool Drop(QWidget& target, QPoint at, const QMimeData& data);
+// A right-button click at the point; answers whether the menu opened.
+bool RightClick(QWidget& widget, QPoint local, QMenu& menu);
+
+// The inspector's grid as the user works it: types into the value cell of a
+// row and presses Enter; double-clicks a row's value (after a first click,
+// as a hand does).
+void TypeIntoRow(nvui::TveInspector& inspector, const QString& key, const QString& text);
+void DoubleClickRow(nvui::TveInspector& inspector, const QString& key);
 
 }  // namespace nvuitest

@@ -78,31 +78,12 @@ protected:
         return oi->listProps->visualItemRect(oi->listProps->item(Row(key), column));
     }
     // Types into the value cell of the row and presses Enter, as a user does.
-    void Type(const QString& key, const QString& text) {
-        QTableWidget* grid = oi->listProps;
-        Activate();
-        grid->setFocus();
-        grid->setCurrentCell(Row(key), 1);
-        QTest::keyClick(grid, Qt::Key_F2);
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_TRUE(editor && editor != grid) << "no cell editor opened";
-        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
-        if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit()) combo->lineEdit()->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
+    void Type(const QString& key, const QString& text) { nvuitest::TypeIntoRow(*oi, key, text); }
     void Activate() {
         oi->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(oi));
     }
-    void DoubleClick(const QString& key) {
-        const QPoint at = Cell(key).center();
-        QTest::mouseClick(oi->listProps->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseDClick(oi->listProps->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QApplication::processEvents();
-    }
+    void DoubleClick(const QString& key) { nvuitest::DoubleClickRow(*oi, key); }
     nvui::TFormPanelView* FormView() const {
         auto views = nvui::LivePanelViews<nvui::TFormPanelView>(*main->DesktopImage1);
         return views.empty() ? nullptr : views.front();

@@ -4,25 +4,38 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 #include <filesystem>
 #include <fstream>
+#include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include "EditorFixture.h"
 #include "nvui/AddSensorDlg.h"
+#include "nvui/AddTempDlg.h"
+#include "nvui/Inspector.h"
+#include "nvui/SnipWin.h"
+#include "nvui/TempDlg.h"
+#include "nvui/inspector/ValueDialogs.h"
+#include "nvui/mainwindow/PopupMenus.h"
+#include "nvui/snippet/SnipEditor.h"
 #include "nvui/HintWin.h"
 #include "nvui/MainWindow.h"
 #include "nvui/PanelViews.h"
@@ -49,7 +62,9 @@ std::vector<std::string> Lines(const std::filesystem::path& file) {
     return lines;
 }
 
+using nvuitest::Click;
 using nvuitest::Drop;
+using nvuitest::RightClick;
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -66,13 +81,15 @@ protected:
     void SetUp() override {
         graph.emplace("NV2Vis_Graph", nv::TPlugInKind::Visual, "Graph");
         cpu.emplace("NV2Gen_CPUinfo", nv::TPlugInKind::General, "CPU Info");
-        ASSERT_TRUE(graph->ok() && cpu->ok()) << "the delivered plug-ins must be built beside the tests";
+        // Another visual plug-in, for the wrong drops the scripts explain.
+        otherVisual.emplace("nvtest_vis4", nv::TPlugInKind::Visual, "TestVis4");
+        ASSERT_TRUE(graph->ok() && cpu->ok() && otherVisual->ok()) << "the plug-ins must be built beside the tests";
         ASSERT_TRUE(session.Start());
         main = &session.Windows().veMain();
     }
 
     EditorSession session;
-    std::optional<Installed> graph, cpu;
+    std::optional<Installed> graph, cpu, otherVisual;
     nvui::TveMain* main = nullptr;
 };
 
@@ -97,111 +114,315 @@ TEST_F(Tutorials, EveryComponentTheShippedScriptsNameResolves) {
     EXPECT_EQ(host.Resolve("noSuchWindow.actionSave"), nullptr);
 }
 
-TEST_F(Tutorials, TheFirstLayoutRunsToItsEndWithAWrongSensorExplained) {
-    // The finder listed the shipped tutorial in Help -> Tutorials.
-    ASSERT_TRUE(main->Tutorials1->isEnabled());
-    QAction* item = nullptr;
-    for (QAction* action : main->Tutorials1->actions())
-        if (action->text() == "Your first layout") item = action;
-    ASSERT_NE(item, nullptr);
+// Runs f once the modal dialog is up; the step that opens it starts the watch.
+void WhenShown(QDialog& dialog, std::function<void()> f) {
+    auto* poll = new QTimer(&dialog);
+    QObject::connect(poll, &QTimer::timeout, &dialog, [&dialog, poll, f] {
+        if (!dialog.isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        f();
+    });
+    poll->start(10);
+}
 
-    nvtest::TempDir folder;
-    const QString saved = QString::fromStdString((folder.path() / "first.nml").string());
-    session.fileAnswers = {saved};
+// Plays the user through a tutorial. A bubble is closed by a click on it,
+// unless a step is given for its caption (that step must close it, as a
+// click elsewhere does). While the script waits for a target, the next step
+// given for that target runs; after a step that meets the wait, the next one
+// for the same target waits until the script has moved on. Each step runs
+// from a timer of its own: it may wait in a nested loop (a handler's bubble,
+// a modal dialog) while the player goes on watching.
+class TutorialPlayer {
+public:
+    TutorialPlayer(nvui::TveMain& main, nvui::THintWin& hint) : main_(main), hint_(hint) {}
 
-    nvui::THintWin& hint = session.Windows().HintWin();
-    nvui::TvePlugin& palette = session.Windows().vePlugin();
-    nvui::TAddSensorDlg& dialog = session.Windows().AddSensorDlg();
-    nv::TTutorialList& runner = *main->Tutorials();
-    QStringList captions;
-    std::set<std::string> done;
-    bool wrongSensorTried = false;
-    bool busy = false;
-    // Each action runs from a timer of its own: an action may wait in a
-    // nested loop (a handler's bubble) while the driver goes on watching.
-    auto act = [&](std::function<void()> action) {
-        busy = true;
-        QTimer::singleShot(0, main, [&busy, action] {
-            action();
-            busy = false;
+    void OnWait(const std::string& target, std::function<void()> step, bool meetsWait = true) {
+        waits_[target].push_back({std::move(step), meetsWait});
+    }
+    void OnBubble(const QString& caption, std::function<void()> step) { bubbles_[caption] = std::move(step); }
+
+    // Runs the Help -> Tutorials item whose caption is given to its end;
+    // a run that stalls is stopped after a minute instead of hanging the suite.
+    void Play(const QString& caption) {
+        QAction* item = nullptr;
+        for (QAction* action : main_.Tutorials1->actions())
+            if (action->text() == caption) item = action;
+        ASSERT_NE(item, nullptr) << caption.toStdString() << " is not in Help -> Tutorials";
+        nv::TTutorialList& runner = *main_.Tutorials();
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, &main_, [&] { Tick(runner); });
+        driver.start(10);
+        bool stalled = false;
+        QTimer::singleShot(60000, &main_, [&] {
+            stalled = true;
+            runner.SetStop(true);
         });
+        item->trigger();
+        driver.stop();
+        EXPECT_FALSE(stalled) << "the run stalled; bubbles seen: " << Seen();
+        for (const auto& [target, steps] : waits_)
+            EXPECT_TRUE(steps.empty()) << "never waited for " << target << "; bubbles seen: " << Seen();
+    }
+
+    std::string Seen() const { return captions.join(" | ").toStdString(); }
+
+    QStringList captions;
+
+private:
+    struct Step {
+        std::function<void()> run;
+        bool meetsWait;
     };
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, main, [&] {
-        if (hint.isVisible()) {
-            captions << hint.Caption();
-            ClickBubble(hint);
+
+    void Tick(nv::TTutorialList& runner) {
+        // A step may wait in a handler's bubble: bubbles are closed while
+        // steps run, except while a step given for a bubble closes it.
+        const std::string target = runner.WaitTarget();
+        if (target != metTarget_) metTarget_.clear();
+        if (hint_.isVisible()) {
+            if (closingBubble_) return;
+            const QString caption = hint_.Caption();
+            captions << caption;
+            if (const auto found = bubbles_.find(caption); found != bubbles_.end()) {
+                closingBubble_ = true;
+                Act([this, step = found->second] {
+                    step();
+                    closingBubble_ = false;
+                });
+                bubbles_.erase(found);
+            } else {
+                ClickBubble(hint_);
+            }
             return;
         }
-        if (busy) return;
-        const std::string target = runner.WaitTarget();
-        if (target.empty() || done.count(target)) return;
-        if (target == "veMain.actionAddForm") {
-            done.insert(target);
-            act([&] { QTest::mouseClick(main->ToolBar1->widgetForAction(main->actionAddForm), Qt::LeftButton); });
-        } else if (target == "DRAGVISUAL Graph") {
-            done.insert(target);
-            // The palette the bubble pointed at is on the screen.
-            EXPECT_TRUE(palette.isVisible());
-            act([&] {
-                const auto forms = nvui::LivePanelViews<nvui::TFormPanelView>(*main->DesktopImage1);
-                ASSERT_EQ(forms.size(), 1u);
-                std::unique_ptr<QMimeData> data(
-                    palette.DragDataFor(palette.listVis, palette.listVis->findItems("Graph", Qt::MatchExactly).front()));
-                EXPECT_TRUE(Drop(*forms.front(), QPoint(20, 20), *data));
-            });
-        } else if (target == "DRAGGENERAL") {
-            done.insert(target);
-            act([&] {
-                const auto forms = nvui::LivePanelViews<nvui::TFormPanelView>(*main->DesktopImage1);
-                const auto visuals = nvui::LivePanelViews<nvui::TVisualPanelView>(*forms.front());
-                ASSERT_EQ(visuals.size(), 1u);
-                std::unique_ptr<QMimeData> data(palette.DragDataFor(
-                    palette.listGen, palette.listGen->findItems("CPU Info", Qt::MatchExactly).front()));
-                EXPECT_TRUE(Drop(*visuals.front(), QPoint(5, 5), *data));
-            });
-        } else if (StartsWith(target, "DRAGGENERALCOMPLETE") && dialog.isVisible()) {
-            if (!wrongSensorTried) {
-                wrongSensorTried = true;
-                act([&] {
-                    dialog.cbSensor->setCurrentText("Total Processes");
-                    QTest::mouseClick(dialog.btnAdd, Qt::LeftButton);
-                    EXPECT_TRUE(dialog.isVisible()) << "a wrong sensor keeps the dialog open";
-                });
-            } else {
-                done.insert(target);
-                act([&] {
-                    dialog.cbSensor->setCurrentText("Percent Usage");
-                    QTest::mouseClick(dialog.btnAdd, Qt::LeftButton);
-                });
-            }
-        } else if (target == "veMain.actionSave") {
-            done.insert(target);
-            act([&] {
-                if (QWidget* button = main->ToolBar1->widgetForAction(main->actionSave))
-                    QTest::mouseClick(button, Qt::LeftButton);
-                else main->actionSave->trigger();
-            });
-        }
-    });
-    driver.start(10);
-    // Only a backstop: a run that stalls ends here instead of hanging the suite.
-    QTimer::singleShot(60000, main, [&] { runner.SetStop(true); });
-    item->trigger();
-    driver.stop();
+        if (busy_) return;
+        if (target.empty() || target == metTarget_) return;
+        auto found = waits_.find(target);
+        if (found == waits_.end() || found->second.empty()) return;
+        Step step = found->second.front();
+        found->second.pop_front();
+        if (step.meetsWait) metTarget_ = target;
+        Act(step.run);
+    }
 
-    EXPECT_FALSE(runner.Stopped()) << "the run stalled; bubbles seen: " << captions.join(" | ").toStdString();
-    ASSERT_FALSE(session.asked.empty());
-    EXPECT_NE(session.asked.front().text.find("Your first layout"), std::string::npos) << "SHOWINFO first";
-    EXPECT_EQ(session.asked.back().text, "This concludes the tutorial.\r\nHope you learned something usefull.");
-    EXPECT_TRUE(captions.contains("Another sensor")) << captions.join(" | ").toStdString();
-    EXPECT_EQ(captions.first(), "Add a form");
-    EXPECT_EQ(captions.last(), "Save your layout");
-    QFile file(saved);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the layout was saved";
-    const QByteArray xml = file.readAll();
+    void Act(std::function<void()> step) {
+        busy_ = true;
+        QTimer::singleShot(0, &main_, [this, step] {
+            step();
+            busy_ = false;
+        });
+    }
+
+    nvui::TveMain& main_;
+    nvui::THintWin& hint_;
+    std::map<std::string, std::deque<Step>> waits_;
+    std::map<QString, std::function<void()>> bubbles_;
+    std::string metTarget_;
+    bool busy_ = false;
+    bool closingBubble_ = false;
+};
+
+class ShippedTutorial : public Tutorials {
+protected:
+    void SetUp() override {
+        // Templates made by a tutorial are kept in a folder of the test's own.
+        if (const char* previous = std::getenv("XDG_DATA_HOME")) previousData = previous;
+        setenv("XDG_DATA_HOME", data.str().c_str(), 1);
+        Tutorials::SetUp();
+        ASSERT_TRUE(main->Tutorials1->isEnabled()) << "the finder listed the shipped tutorials";
+    }
+    void TearDown() override {
+        if (previousData) setenv("XDG_DATA_HOME", previousData->c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+    }
+
+    nvui::TFormPanelView& OnlyForm() {
+        const auto forms = nvui::LivePanelViews<nvui::TFormPanelView>(*main->DesktopImage1);
+        EXPECT_EQ(forms.size(), 1u);
+        return *forms.front();
+    }
+    nvui::TVisualPanelView& OnlyVisual() {
+        const auto visuals = nvui::LivePanelViews<nvui::TVisualPanelView>(OnlyForm());
+        EXPECT_EQ(visuals.size(), 1u);
+        return *visuals.front();
+    }
+    void ClickToolButton(QAction* action) {
+        QWidget* button = main->ToolBar1->widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Drags a palette entry onto a widget, as the palette's drag delivers it.
+    void DropFromPalette(QListWidget* list, const QString& name, QWidget& target) {
+        nvui::TvePlugin& palette = session.Windows().vePlugin();
+        EXPECT_TRUE(palette.isVisible()) << "the palette the bubble pointed at is on the screen";
+        const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << name.toStdString();
+        std::unique_ptr<QMimeData> data(palette.DragDataFor(list, items.front()));
+        EXPECT_TRUE(Drop(target, QPoint(5, 5), *data));
+    }
+    // CPU Info dropped on the graph, and in the dialog first a sensor the
+    // script refuses, then the one it asks for.
+    void PlayTheSensorSteps(TutorialPlayer& player) {
+        nvui::TvePlugin& palette = session.Windows().vePlugin();
+        nvui::TAddSensorDlg& dialog = session.Windows().AddSensorDlg();
+        player.OnWait("DRAGGENERAL", [&] { DropFromPalette(palette.listGen, "CPU Info", OnlyVisual()); });
+        const std::string complete = "DRAGGENERALCOMPLETE CPU Info.Percent Usage";
+        player.OnWait(complete, [&] {
+            ASSERT_TRUE(dialog.isVisible());
+            dialog.cbSensor->setCurrentText("Total Processes");
+            QTest::mouseClick(dialog.btnAdd, Qt::LeftButton);
+            EXPECT_TRUE(dialog.isVisible()) << "a wrong sensor keeps the dialog open";
+        }, false);
+        player.OnWait(complete, [&] {
+            dialog.cbSensor->setCurrentText("Percent Usage");
+            QTest::mouseClick(dialog.btnAdd, Qt::LeftButton);
+        });
+    }
+    void PlayTheFormAndGraphSteps(TutorialPlayer& player) {
+        player.OnWait("veMain.actionAddForm", [&] { ClickToolButton(main->actionAddForm); });
+        player.OnWait("DRAGVISUAL Graph", [&] {
+            DropFromPalette(session.Windows().vePlugin().listVis, "Graph", OnlyForm());
+        });
+    }
+    void PlayTheSaveStep(TutorialPlayer& player, const QString& fileName) {
+        session.fileAnswers = {fileName};
+        player.OnWait("veMain.actionSave", [&] { ClickToolButton(main->actionSave); });
+    }
+    void ExpectTheOpeningAndClosingWords(const std::string& name) {
+        ASSERT_FALSE(session.asked.empty());
+        EXPECT_NE(session.asked.front().text.find(name), std::string::npos) << "SHOWINFO first";
+        EXPECT_EQ(session.asked.back().text, "This concludes the tutorial.\r\nHope you learned something usefull.");
+    }
+    QByteArray Saved(const QString& fileName) {
+        QFile file(fileName);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "the layout was saved";
+        return file.readAll();
+    }
+
+    nvtest::TempDir data;
+    nvtest::TempDir folder;
+    std::optional<std::string> previousData;
+};
+
+TEST_F(ShippedTutorial, TheFirstLayoutRunsToItsEndWithAWrongSensorExplained) {
+    const QString saved = QString::fromStdString((folder.path() / "first.nml").string());
+    TutorialPlayer player(*main, session.Windows().HintWin());
+    PlayTheFormAndGraphSteps(player);
+    PlayTheSensorSteps(player);
+    PlayTheSaveStep(player, saved);
+    player.Play("Your first layout");
+
+    ExpectTheOpeningAndClosingWords("Your first layout");
+    EXPECT_EQ(player.captions, QStringList({"Add a form", "The plug-in palette", "A graph", "General plug-ins",
+                                            "Pick a sensor", "Another sensor", "Save your layout"}));
+    const QByteArray xml = Saved(saved);
     EXPECT_TRUE(xml.contains("Percent Usage")) << xml.toStdString();
     EXPECT_FALSE(xml.contains("Total Processes")) << "the refused sensor was not added";
+}
+
+TEST_F(ShippedTutorial, EditingAGraphGoesThroughTheInspectorAndTheSnippetWindow) {
+    const QString saved = QString::fromStdString((folder.path() / "edited.nml").string());
+    nvui::TveInspector& inspector = session.Windows().veInspector();
+    nvui::TSnipWin& snippet = session.Windows().SnipWin();
+    nvui::ScopedValueDialogAnswers colours({.Color = [](const QColor&, const QString&) { return QColor(0, 0, 128); }});
+    TutorialPlayer player(*main, session.Windows().HintWin());
+    player.OnWait("veMain.actionAddForm", [&] { ClickToolButton(main->actionAddForm); });
+    // First another visual object: the script explains, and the object stays.
+    player.OnWait("DRAGVISUAL Graph", [&] {
+        DropFromPalette(session.Windows().vePlugin().listVis, "TestVis4", OnlyForm());
+    }, false);
+    player.OnWait("DRAGVISUAL Graph", [&] {
+        DropFromPalette(session.Windows().vePlugin().listVis, "Graph", OnlyForm());
+    });
+    // The bubble asks for a click on the graph: that click closes it.
+    player.OnBubble("Select the graph", [&] {
+        const auto visuals = nvui::LivePanelViews<nvui::TVisualPanelView>(OnlyForm());
+        ASSERT_EQ(visuals.size(), 2u);
+        nvui::TVisualPanelView* graphView = visuals.back();
+        Click(*graphView, QPoint(30, 30));
+    });
+    player.OnWait("veInspector.listProps", [&] {
+        EXPECT_TRUE(inspector.isVisible());
+        nvuitest::DoubleClickRow(inspector, "Background");
+    });
+    player.OnWait("veInspector.listProps", [&] { nvuitest::TypeIntoRow(inspector, "Max", "50"); });
+    player.OnWait("SnipWin.btnApplyChanges", [&] {
+        ASSERT_TRUE(snippet.isVisible());
+        const QString text = snippet.Editor->text();
+        const qsizetype from = text.indexOf("<Border>") + 8;
+        const qsizetype to = text.indexOf("</Border>");
+        ASSERT_GT(to, from) << text.toStdString();
+        snippet.Editor->setFocus();
+        snippet.Editor->SelectCharacters(int(from) + 1, int(to - from));
+        QTest::keyClicks(snippet.Editor, "clyellow");
+        ASSERT_TRUE(snippet.btnApplyChanges->isVisible());
+        QTest::mouseClick(snippet.btnApplyChanges, Qt::LeftButton);
+    });
+    PlayTheSaveStep(player, saved);
+    player.Play("Changing how a graph looks");
+
+    ExpectTheOpeningAndClosingWords("Changing how a graph looks");
+    // Every bubble was seen, the wrong drop's among them: none was closed by
+    // a tool window the script showed.
+    EXPECT_EQ(player.captions, QStringList({"A form to work on", "A graph", "Not quite", "Select the graph",
+                                            "The Object Inspector", "The maximum", "The graph as XML", "Applied",
+                                            "Save your layout"}));
+    const QByteArray xml = Saved(saved);
+    for (const char* edited : {"<Background>clNavy</Background>", "<Max>50</Max>", "<Border>clyellow</Border>"})
+        EXPECT_TRUE(xml.contains(edited)) << edited << " in " << xml.toStdString();
+}
+
+TEST_F(ShippedTutorial, ATemplateIsKeptAndANewLayoutMadeFromIt) {
+    const QString saved = QString::fromStdString((folder.path() / "from-template.nml").string());
+    nvui::TAddTempDlg& addTemplate = session.Windows().AddTempDlg();
+    nvui::TTempDlg& newItems = session.Windows().TempDlg();
+    TutorialPlayer player(*main, session.Windows().HintWin());
+    PlayTheFormAndGraphSteps(player);
+    PlayTheSensorSteps(player);
+    player.OnWait("AddTempDlg.btnOK", [&] {
+        nvui::TFormPanelView& form = OnlyForm();
+        WhenShown(addTemplate, [&] {
+            EXPECT_EQ(addTemplate.edNmlType->text(), "Form");
+            addTemplate.edName->setText("My processor form");
+            QTest::mouseClick(addTemplate.rbEntireStructure, Qt::LeftButton);
+            QTest::mouseClick(addTemplate.btnOK, Qt::LeftButton);
+        });
+        // An empty spot: the graph sits at the form's top left corner.
+        ASSERT_TRUE(RightClick(form, QPoint(form.width() - 5, form.height() - 5), *main->Popup_FormPanels));
+        main->Popups->AddToTemplate1->trigger();
+        main->Popup_FormPanels->hide();
+    });
+    player.OnWait("veMain.actionNew", [&] {
+        WhenShown(newItems, [&] {
+            newItems.PageControl1->setCurrentIndex(0);
+            newItems.lvProjects->item(0)->setSelected(true);
+            session.answers = {nvui::MsgAnswer::No};  // the current layout is not saved
+            QTest::mouseClick(newItems.btnOK, Qt::LeftButton);
+        });
+        ClickToolButton(main->actionNew);
+    });
+    player.OnWait("veMain.actionNew", [&] {
+        EXPECT_TRUE(nvui::LivePanelViews<nvui::TFormPanelView>(*main->DesktopImage1).empty()) << "a new layout";
+        WhenShown(newItems, [&] {
+            newItems.PageControl1->setCurrentIndex(1);
+            const QList<QListWidgetItem*> found = newItems.lvForms->findItems("My processor form", Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            found.front()->setSelected(true);
+            QTest::mouseClick(newItems.btnOK, Qt::LeftButton);
+        });
+        ClickToolButton(main->actionNew);
+    });
+    PlayTheSaveStep(player, saved);
+    player.Play("Keeping a form as a template");
+
+    ExpectTheOpeningAndClosingWords("Keeping a form as a template");
+    EXPECT_EQ(player.captions, QStringList({"A form worth keeping", "A graph", "Its sensor", "Pick a sensor",
+                                            "Another sensor", "Keep the form", "A new layout", "Your template",
+                                            "Here it is", "Save your layout"}));
+    const QByteArray xml = Saved(saved);
+    EXPECT_TRUE(xml.contains("Percent Usage")) << "the form came back with its sensor: " << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<visual name=\"Graph\">")) << xml.toStdString();
 }
 
 TEST_F(Tutorials, TheObjectTracerGivesTheComponentPathAsTheToolTip) {

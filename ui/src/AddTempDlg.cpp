@@ -9,8 +9,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <nvcommands/EditorCommands.hpp>
 #include <nvtemplates/TemplateCommands.hpp>
 
+#include "nvui/ComponentPath.h"
 #include "nvui/MessageBoxes.h"
 
 namespace nvui {
@@ -80,6 +82,7 @@ bool TAddTempDlg::RunAddTemplate(nv::TEdRawNode& node) {
     information.Email = edEmail->text().toStdString();
     information.CreationDate = edCreationDate->text().toStdString();
     nv::AddTemplate(*templates_, node, information, rbSelectedOnly->isChecked());
+    if (commands_) commands_->Notify(ComponentPath(btnOK).toStdString());
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <nvoptions/Color.hpp>
 #include <nvplatform/com.h>
 
+#include "nvui/ComponentPath.h"
 #include "nvui/ExceptionReport.h"
 #include "nvui/HintWin.h"
 #include "nvui/inspector/PropertyDelegate.h"
@@ -344,6 +345,7 @@ void TveInspector::StoreRow(int row, const QString& text) {
     if (QTableWidgetItem* cell = listProps->item(row, 1)) cell->setText(Q(*stored));
     // The snippet window and every row show the document as it is now.
     Refresh(key);
+    commands_->Notify(ComponentPath(listProps).toStdString());
 }
 
 void TveInspector::DoubleClickRow(int row) {

@@ -265,6 +265,7 @@ void TveMain::SetApplicationWindows(TEditorWindows* windows) {
         windows_->SnipWin().SetCommands(nullptr);
         windows_->veInspector().SetCommands(nullptr);
         windows_->veInspector().SetAddTemplateDialog(nullptr);
+        windows_->AddTempDlg().SetCommands(nullptr);
         // The session must stop calling into the sensor listing before it goes.
         if (FCommands) FCommands->SetAddSensorDialog(nullptr);
         windows_->AddSensorDlg().SetCommands(nullptr);
@@ -296,6 +297,7 @@ void TveMain::SetApplicationWindows(TEditorWindows* windows) {
     windows_->ParameterDetailsWindow().SetSession(FSession.get());
     windows_->TempDlg().Attach(*FTemplates, *FSession);
     windows_->AddTempDlg().Attach(*FTemplates);
+    windows_->AddTempDlg().SetCommands(FCommands.get());
     FCommands->SetAddTemplateDialog(&windows_->AddTempDlg());
     windows_->veInspector().SetAddTemplateDialog(&windows_->AddTempDlg());
     AttachTutorials();

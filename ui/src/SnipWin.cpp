@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "nvui/ComponentPath.h"
 #include "nvui/ExceptionReport.h"
 #include "nvui/MessageBoxes.h"
 #include "nvui/snippet/SearchDialogs.h"
@@ -271,6 +272,7 @@ void TSnipWin::ApplyChanges() {
     }
     applying_ = false;
     ShowNode(applied);
+    commands_->Notify(ComponentPath(btnApplyChanges).toStdString());
 }
 
 // ---------------------------------------------------------------- find and replace

@@ -12,6 +12,7 @@ class QPushButton;
 class QRadioButton;
 
 namespace nv {
+class TEditorCommands;
 class TTemplateList;
 }
 
@@ -25,6 +26,9 @@ public:
     // The list new templates are added to (written at exit); it outlives
     // the dialog's use.
     void Attach(nv::TTemplateList& templates) { templates_ = &templates; }
+    // A waiting tutorial hears of every template added, from btnOK (null
+    // for none).
+    void SetCommands(nv::TEditorCommands* commands) { commands_ = commands; }
 
     // Refuses other kinds than form, visual object and sensor with a
     // message; otherwise runs the dialog and on OK adds the template.
@@ -46,6 +50,7 @@ private:
     void TryAccept();
 
     nv::TTemplateList* templates_ = nullptr;
+    nv::TEditorCommands* commands_ = nullptr;
 };
 
 }  // namespace nvui

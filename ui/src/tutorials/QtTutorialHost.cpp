@@ -223,12 +223,20 @@ void TQtTutorialHost::ShowControl(nv::TComponentId control) {
     QObject* object = Component(control);
     if (auto* widget = qobject_cast<QWidget*>(object)) {
         if (QAction* placed = ToolBarActionOf(widget)) placed->setVisible(true);
-        widget->show();
         // A control of a hidden tool window is shown with its window, so the
-        // bubble that follows has something to point at.
-        if (QWidget* window = widget->window(); window != widget && !window->isVisible()) window->show();
+        // bubble that follows has something to point at. Neither takes the
+        // focus: a change of active window closes that bubble at once.
+        QWidget* window = widget->window();
+        const bool wasQuiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        widget->show();
+        if (window != widget && !window->isVisible()) window->show();
+        window->setAttribute(Qt::WA_ShowWithoutActivating, wasQuiet);
         widget->raise();
         widget->repaint();
+        // A platform that activates every window it shows does it through
+        // the event queue: settled here, before the next bubble shows.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     } else if (auto* action = qobject_cast<QAction*>(object)) {
         action->setVisible(true);
     }

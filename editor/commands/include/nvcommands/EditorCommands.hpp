@@ -141,8 +141,11 @@ public:
     void SetFormShowDots(bool dots);
     void ReloadDesktop();
 
-private:
+    // Tells a waiting tutorial that the control at that component path has
+    // done its work (the windows' own reporting controls call it too).
     void Notify(const std::string& origin);
+
+private:
     void DeleteNodes(const std::vector<TEdRawNode*>& nodes, TDocumentEdit& edit);
     void PasteNML(const std::string& text, TNodeType kind);
     bool TakeSystemClipboard();
