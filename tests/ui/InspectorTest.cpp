@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -493,6 +494,26 @@ TEST(HintWin, SizeWrappingCornersAndTimeout) {
     EXPECT_FALSE(hint.isVisible());
     EXPECT_EQ(closed, 2);
     hint.SetOnClose({});
+}
+
+TEST(HintWin, ActivatingTheWindowItPointsIntoKeepsItAnotherWindowClosesIt) {
+    nvui::THintWin hint;
+    QWidget pointedInto, other;
+    auto* control = new QPushButton(QStringLiteral("control"), &pointedInto);
+    for (QWidget* window : {&pointedInto, &other}) {
+        window->resize(200, 120);
+        window->show();
+    }
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    hint.ShowBeside(control, nvui::THintWin::kAutoCorner, Qt::black, Qt::yellow, nullptr, nullptr, 0, "d", "c");
+    // A dialog just shown becomes active after the bubble explaining it.
+    pointedInto.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pointedInto));
+    EXPECT_TRUE(hint.isVisible());
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(hint.isVisible());
 }
 
 }  // namespace

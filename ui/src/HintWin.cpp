@@ -34,9 +34,16 @@ THintWin::THintWin(QWidget* parent)
     timer_ = new QTimer(this);
     timer_->setInterval(kDefaultTimeoutMs);
     connect(timer_, &QTimer::timeout, this, &QWidget::hide);
-    // Whatever happens elsewhere while the bubble shows closes it.
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
-        if (isVisible()) hide();
+    // Another of our windows becoming active closes the bubble. Not
+    // elsewhere: the window of the control it points at (a dialog or tool
+    // window just shown is activated by the window system after the bubble
+    // that explains it has appeared), nor no window at all (a dialog just
+    // closed, before the window system hands the focus on; or the user in
+    // another program, who finds the bubble on coming back).
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* active) {
+        if (!isVisible() || !active) return;
+        if (pointedAt_ && pointedAt_->window()->windowHandle() == active) return;
+        hide();
     });
     resize(293, 100);
 }
