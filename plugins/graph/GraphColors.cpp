@@ -87,6 +87,13 @@ constexpr COLORREF kSystemScheme[] = {
 std::optional<TColor> ColorFromText(std::string_view text) {
     for (const auto& named : kNames)
         if (nv::SameTextAscii(text, named.name)) return named.color;
+    // "$" and six digits is a layout's colour text, red first, as the
+    // editor's colour dialog writes it; any other number is a platform
+    // value (blue in the high byte).
+    if (text.size() == 7 && text[0] == '$') {
+        if (const auto rgb = ParseInteger(text); rgb && *rgb >= 0)
+            return ((*rgb >> 16) & 0xFF) | (*rgb & 0x00FF00) | ((*rgb & 0xFF) << 16);
+    }
     return ParseInteger(text);
 }
 

@@ -19,7 +19,8 @@ constexpr TColor clRed = 0x0000FF;
 constexpr TColor clYellow = 0x00FFFF;
 constexpr TColor clWhite = 0xFFFFFF;
 
-// A colour name or a number ("$00FF00", "0x00FF00", "255", "-16777201");
+// A colour name, a layout's colour text "$RRGGBB" (red first), or another
+// number as a platform value ("$FF", "0x00FF00", "255", "-16777201");
 // empty when the text is neither.
 std::optional<TColor> ColorFromText(std::string_view text);
 

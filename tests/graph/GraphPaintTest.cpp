@@ -89,6 +89,17 @@ const PaintCase kCases[] = {
          s.secondary = 0x00FF00;
          return s;
      }()},
+    // A layout's "$RRGGBB" is red first; other numbers are platform values.
+    {"SixDigitColourTextsAreRedFirst",
+     {Config("BACKGROUND=$00007F|BORDER=$FF0000|COLOR=$0000FF|AVG=$FF|LENGTH=3"), Number(50)},
+     [] {
+         GraphState s = With({}, 3, History(2, {50}), History(2, {16}));
+         s.background = 0x7F0000;
+         s.border = 0x0000FF;
+         s.graph = 0xFF0000;
+         s.secondary = 0x0000FF;
+         return s;
+     }()},
     {"UnusableValuesFallBack",
      {Config("BACKGROUND=nope|BORDER=|COLOR=12abc|AVG=clNoSuch|MAX=x|LENGTH="), Number(5), Number(20)},
      [] {
