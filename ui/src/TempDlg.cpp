@@ -15,6 +15,7 @@
 #include <nvtemplates/TemplateCommands.hpp>
 
 #include "nvui/ExceptionReport.h"
+#include "nvui/Icons.h"
 #include "nvui/MessageBoxes.h"
 
 namespace nvui {
@@ -71,7 +72,10 @@ TTempDlg::TTempDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("New Items"));
     setModal(true);
     projectIcon_ = style()->standardIcon(QStyle::SP_FileIcon);
-    formIcon_ = style()->standardIcon(QStyle::SP_TitleBarNormalButton);
+    // A form's own picture, as the lists and trees show forms; the style's
+    // window button (drawn small) only where no icon set has one.
+    formIcon_ = NodeKindIcon(nv::ntForm);
+    if (formIcon_.isNull()) formIcon_ = style()->standardIcon(QStyle::SP_TitleBarNormalButton);
     genericIcon_ = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
 
     auto* layout = new QVBoxLayout(this);
