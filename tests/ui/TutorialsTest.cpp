@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -423,6 +424,17 @@ TEST_F(ShippedTutorial, ATemplateIsKeptAndANewLayoutMadeFromIt) {
     const QByteArray xml = Saved(saved);
     EXPECT_TRUE(xml.contains("Percent Usage")) << "the form came back with its sensor: " << xml.toStdString();
     EXPECT_TRUE(xml.contains("<visual name=\"Graph\">")) << xml.toStdString();
+}
+
+TEST_F(ShippedTutorial, ClosingTheEditorEndsAWaitingTutorial) {
+    QSignalSpy ended(main, &nvui::TveMain::applicationEnded);
+    TutorialPlayer player(*main, session.Windows().HintWin());
+    player.OnWait("veMain.actionAddForm", [&] { main->close(); });
+    player.Play("Your first layout");
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_TRUE(main->Tutorials()->WaitTarget().empty());
+    ASSERT_FALSE(session.asked.empty());
+    EXPECT_EQ(session.asked.back().text.find("This concludes"), std::string::npos) << "the run ended where it waited";
 }
 
 TEST_F(Tutorials, TheObjectTracerGivesTheComponentPathAsTheToolTip) {
