@@ -120,6 +120,7 @@ TEST_F(ExtendedHints, TheStatusBarGetsTheHintInBothStates) {
         if (main->Extendedhints1->isChecked() != on) main->Extendedhints1->trigger();
         EXPECT_EQ(StatusAfterEntering(*main, mainButton), main->actionSave->statusTip()) << on;
         EXPECT_EQ(StatusAfterEntering(*main, inspector->listProps), grid) << on;
+        EXPECT_EQ(StatusAfterEntering(*main, inspector->ToolButton1), "Up one level") << on;
     }
 }
 

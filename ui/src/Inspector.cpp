@@ -33,10 +33,14 @@
 namespace nvui {
 namespace {
 
-QToolButton* addToolButton(QToolBar* bar, const QString& name, const QString& text) {
+// The hint pops up over the button and shows in the main window's status
+// bar, as every other tool button's does.
+QToolButton* addToolButton(QToolBar* bar, const QString& name, const QString& text, const QString& hint) {
     auto* button = new QToolButton(bar);
     button->setObjectName(name);
     button->setText(text);
+    button->setToolTip(hint);
+    button->setStatusTip(hint);
     bar->addWidget(button);
     return button;
 }
@@ -71,19 +75,21 @@ TveInspector::TveInspector(QWidget* parent)
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolButton1 = addToolButton(ToolBar1, QStringLiteral("ToolButton1"), QStringLiteral("Up"));
-    ToolButton1->setToolTip(QStringLiteral("Up one level"));
-    ToolButton3 = addToolButton(ToolBar1, QStringLiteral("ToolButton3"), QStringLiteral("Add"));
-    ToolButton3->setToolTip(QStringLiteral("Add parameter"));
+    ToolButton1 = addToolButton(ToolBar1, QStringLiteral("ToolButton1"), QStringLiteral("Up"),
+                                QStringLiteral("Up one level"));
+    ToolButton3 = addToolButton(ToolBar1, QStringLiteral("ToolButton3"), QStringLiteral("Add"),
+                                QStringLiteral("Add parameter"));
     adddropdownmenu = new QMenu(ToolButton3);
     adddropdownmenu->setObjectName(QStringLiteral("adddropdownmenu"));
     ToolButton3->setMenu(adddropdownmenu);
     ToolButton3->setPopupMode(QToolButton::MenuButtonPopup);
-    ToolButton4 = addToolButton(ToolBar1, QStringLiteral("ToolButton4"), QStringLiteral("Delete"));
-    ToolButton4->setToolTip(QStringLiteral("Delete parameter"));
+    ToolButton4 = addToolButton(ToolBar1, QStringLiteral("ToolButton4"), QStringLiteral("Delete"),
+                                QStringLiteral("Delete parameter"));
     ToolBar1->addSeparator();
-    ToolButton6 = addToolButton(ToolBar1, QStringLiteral("ToolButton6"), QStringLiteral("Move Up"));
-    ToolButton7 = addToolButton(ToolBar1, QStringLiteral("ToolButton7"), QStringLiteral("Move Down"));
+    ToolButton6 = addToolButton(ToolBar1, QStringLiteral("ToolButton6"), QStringLiteral("Move Up"),
+                                QStringLiteral("Move the selected content up"));
+    ToolButton7 = addToolButton(ToolBar1, QStringLiteral("ToolButton7"), QStringLiteral("Move Down"),
+                                QStringLiteral("Move the selected content down"));
     ToolButton6->setEnabled(false);
     ToolButton7->setEnabled(false);
     layout->addWidget(ToolBar1);
