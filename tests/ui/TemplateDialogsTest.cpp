@@ -291,7 +291,10 @@ TEST_F(TemplateDialogs, AddTemplateRefusesOtherKindsAndNeedsAName) {
     });
     const std::string text = visual->GetXML();
     bool newDocument = false;
-    newItems().RunNewCommand(*commands, [&] { newDocument = true; });
+    EXPECT_TRUE(newItems().RunNewCommand(*commands, [&] {
+        newDocument = true;
+        return true;
+    }));
     EXPECT_FALSE(newDocument);
     nv::TEdRawNode* content = Node({1, 1});
     EXPECT_EQ(content->GetChild(content->ChildCount() - 1)->GetXML(), text);
@@ -307,7 +310,10 @@ TEST_F(TemplateDialogs, NmlProjectAsksForANewDocumentAndAShippedFormAppearsLive)
         newItems().lvProjects->item(0)->setSelected(true);
         newItems().btnOK->click();
     });
-    newItems().RunNewCommand(*commands, [&] { newDocument = true; });
+    EXPECT_TRUE(newItems().RunNewCommand(*commands, [&] {
+        newDocument = true;
+        return true;
+    }));
     EXPECT_TRUE(newDocument);
 
     const int forms = LivePanels(*main);
@@ -320,7 +326,10 @@ TEST_F(TemplateDialogs, NmlProjectAsksForANewDocumentAndAShippedFormAppearsLive)
         found.front()->setSelected(true);
         emit dlg.lvForms->itemDoubleClicked(found.front());
     });
-    newItems().RunNewCommand(*commands, [&] { newDocument = true; });
+    EXPECT_TRUE(newItems().RunNewCommand(*commands, [&] {
+        newDocument = true;
+        return true;
+    }));
     EXPECT_EQ(LivePanels(*main), forms + 1);
     nv::TEdRawNode* display = main->Tree()->GetDisplayNode();
     EXPECT_EQ(static_cast<nv::TEdFormNode*>(display->GetChild(display->ChildCount() - 1))->FFormName, "CPU Load");

@@ -394,6 +394,12 @@ TEST_F(ShippedTutorial, ATemplateIsKeptAndANewLayoutMadeFromIt) {
         main->Popups->AddToTemplate1->trigger();
         main->Popup_FormPanels->hide();
     });
+    // A cancelled Create New has made nothing: the script waits on.
+    player.OnWait("veMain.actionNew", [&] {
+        WhenShown(newItems, [&] { QTest::mouseClick(newItems.btnCancel, Qt::LeftButton); });
+        ClickToolButton(main->actionNew);
+        EXPECT_EQ(main->Tutorials()->WaitTarget(), "veMain.actionNew");
+    }, false);
     player.OnWait("veMain.actionNew", [&] {
         WhenShown(newItems, [&] {
             newItems.PageControl1->setCurrentIndex(0);

@@ -467,12 +467,9 @@ bool TveMain::NewDocument() {
     return true;
 }
 
-void TveMain::NewItems() {
-    if (!windows_ || !FCommands) {
-        NewDocument();
-        return;
-    }
-    windows_->TempDlg().RunNewCommand(*FCommands, [this] { NewDocument(); });
+bool TveMain::NewItems() {
+    if (!windows_ || !FCommands) return NewDocument();
+    return windows_->TempDlg().RunNewCommand(*FCommands, [this] { return NewDocument(); });
 }
 
 bool TveMain::OpenFile(const QString& name, TOpenMode mode) {

@@ -214,13 +214,14 @@ TNewItemsChoice TTempDlg::ExecuteNewItems() {
     return choice;
 }
 
-void TTempDlg::RunNewCommand(nv::TEditorCommands& commands, const std::function<void()>& newDocument) {
+bool TTempDlg::RunNewCommand(nv::TEditorCommands& commands, const std::function<bool()>& newDocument) {
     const TNewItemsChoice choice = ExecuteNewItems();
-    if (!choice.Accepted || !templates_) return;
-    if (nv::CreateFromTemplate(*templates_, commands, choice.Page, choice.TemplateIndex) ==
-            nv::TCreateOutcome::NewDocument &&
-        newDocument)
-        newDocument();
+    if (!choice.Accepted || !templates_) return false;
+    switch (nv::CreateFromTemplate(*templates_, commands, choice.Page, choice.TemplateIndex)) {
+    case nv::TCreateOutcome::NewDocument: return newDocument && newDocument();
+    case nv::TCreateOutcome::Created: return true;
+    default: return false;
+    }
 }
 
 void TTempDlg::TryAccept() {

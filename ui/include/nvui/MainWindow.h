@@ -73,7 +73,8 @@ public:
     // Replaces the document by a new empty one; false when cancelled.
     bool NewDocument();
     // "Create New ...": the New Items dialog (an empty layout, or a template).
-    void NewItems();
+    // False when nothing was made (cancelled, refused).
+    bool NewItems();
     // Opens or imports a file (empty name: asks with the open dialog). False
     // when nothing was opened; a file that does not parse raises.
     bool OpenFile(const QString& name, TOpenMode mode);

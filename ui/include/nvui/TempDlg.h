@@ -44,8 +44,9 @@ public:
     // dialog modally.
     TNewItemsChoice ExecuteNewItems();
     // "Create New ...": the dialog, then on "NML Project" newDocument (which
-    // asks the save question), on a template its nodes as one undo step.
-    void RunNewCommand(nv::TEditorCommands& commands, const std::function<void()>& newDocument);
+    // asks the save question and answers whether it went ahead), on a
+    // template its nodes as one undo step. Answers whether anything was made.
+    bool RunNewCommand(nv::TEditorCommands& commands, const std::function<bool()>& newDocument);
 
     // Empties and refills the Forms, Visual Objects and Sensor Object lists.
     void FillLists();

@@ -88,13 +88,13 @@ void TveMain::createActions() {
 
     connectCommand(actionQuit, this, [this] { Exit(); });
     // "Create New ...": the New Items dialog; its "NML Project" is New.
+    // Like Save, Create New and Open report only what they did: a tutorial
+    // waiting for them waits on after a cancel.
     connectCommand(actionNew, this, [this] {
-        NewItems();
-        NotifyTutorial(actionNew);
+        if (NewItems()) NotifyTutorial(actionNew);
     });
     connectCommand(actionLoad, this, [this] {
-        OpenFile(QString(), TOpenMode::Open);
-        NotifyTutorial(actionLoad);
+        if (OpenFile(QString(), TOpenMode::Open)) NotifyTutorial(actionLoad);
     });
     // A cancelled save has not saved: a tutorial waiting for it waits on.
     connectCommand(actionSave, this, [this] {
