@@ -26,6 +26,7 @@
 #include <nvcommands/EditorCommands.hpp>
 
 #include "BenchSupport.h"
+#include "CommandSession.h"
 #include <nvplatform/Registry.hpp>
 #include <nvplugins/PlugInRegistry.h>
 #include <nvsession/Headless.hpp>
@@ -69,33 +70,12 @@ struct Figures {
     double Delete = 0, Undo = 0, Redo = 0;  // microseconds
 };
 
-struct Session {
-    Session() {
-        nv::TSessionServices services;
-        services.Messages = &boxes;
-        services.Clock = &time.Core();
-        services.Timers = &time.Core();
-        services.Desktop = &desktop;
-        services.Options = &options;
-        session = std::make_unique<nv::TEditorSession>(services);
-        session->LoadPlugIns();
-        commands = std::make_unique<nv::TEditorCommands>(*session);
-    }
-    ~Session() {
-        commands.reset();
-        session.reset();
-    }
-    nv::TEdVisualNode& Visual(int form, int index) const {
-        auto* f = static_cast<nv::TEdFormNode*>(session->Tree().GetDisplayNode()->GetChild(form));
-        return *static_cast<nv::TEdVisualNode*>(f->GetContent()->GetChild(index));
-    }
-    nvbench::QuietBoxes boxes{nv::TConfirmResult::Yes};
-    nv::THeadlessTime time;
-    nv::TFixedDesktopServices desktop{1920, 1080};
-    nv::TOptions options;
-    std::unique_ptr<nv::TEditorSession> session;
-    std::unique_ptr<nv::TEditorCommands> commands;
-};
+using Session = nvbench::CommandSession;
+
+nv::TEdVisualNode& Visual(const Session& s, int form, int index) {
+    auto* f = static_cast<nv::TEdFormNode*>(s.session->Tree().GetDisplayNode()->GetChild(form));
+    return *static_cast<nv::TEdVisualNode*>(f->GetContent()->GetChild(index));
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -110,7 +90,7 @@ Figures Measure(const fs::path& layout, int forms, int repetitions) {
     for (int r = 0; r < repetitions; ++r) {
         // A different visual each time, spread over the whole layout.
         const int form = (r * 37) % forms, index = r % kVisualsPerForm;
-        s.session->Selection().Select(s.Visual(form, index));
+        s.session->Selection().Select(Visual(s, form, index));
         const auto t0 = Clock::now();
         s.commands->Delete();
         const auto t1 = Clock::now();
@@ -131,7 +111,7 @@ void HistoryMemory(const fs::path& layout, int forms) {
     if (!s.session->OpenDocument(layout)) throw std::runtime_error("cannot open " + layout.string());
     const long before = ResidentKiB();
     for (int step = 0; step < 100; ++step) {
-        s.session->Selection().Select(s.Visual((step * 7) % forms, step % 5));
+        s.session->Selection().Select(Visual(s, (step * 7) % forms, step % 5));
         s.commands->Delete();
     }
     const long after = ResidentKiB();

@@ -104,13 +104,7 @@ int ListingBench(const fs::path& bin, int passes) {
     nv::THeadlessTime time;
     nv::TFixedDesktopServices desktop(1920, 1200);
     nv::TOptions options;
-    nv::TSessionServices services;
-    services.Messages = &boxes;
-    services.Clock = &time.Core();
-    services.Timers = &time.Core();
-    services.Desktop = &desktop;
-    services.Options = &options;
-    nv::TEditorSession session(services);
+    nv::TEditorSession session(nv::HeadlessServices(boxes, time, desktop, &options));
     session.LoadPlugIns();
     const fs::path layout = fs::path(getenv("NV_REGISTRY_DIR")) / "sensors.nml";
     std::ofstream(layout) << GeneratedLayout();

@@ -43,6 +43,7 @@
 #include "nvui/snippet/SnipEditor.h"
 
 #include "BenchSupport.h"
+#include "CommandSession.h"
 
 namespace fs = std::filesystem;
 
@@ -73,30 +74,9 @@ double Millis(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-struct Session {
-    Session() {
-        nv::TSessionServices services;
-        services.Messages = &boxes;
-        services.Clock = &time.Core();
-        services.Timers = &time.Core();
-        services.Desktop = &desktop;
-        services.Options = &options;
-        session = std::make_unique<nv::TEditorSession>(services);
-        session->LoadPlugIns();
-        commands = std::make_unique<nv::TEditorCommands>(*session);
-    }
-    ~Session() {
-        commands.reset();
-        session.reset();
-    }
-    nv::TEdRawNode& Form() const { return *session->Tree().GetDisplayNode()->GetChild(0); }
-    nvbench::QuietBoxes boxes{nv::TConfirmResult::Yes};
-    nv::THeadlessTime time;
-    nv::TFixedDesktopServices desktop{1920, 1080};
-    nv::TOptions options;
-    std::unique_ptr<nv::TEditorSession> session;
-    std::unique_ptr<nv::TEditorCommands> commands;
-};
+using Session = nvbench::CommandSession;
+
+nv::TEdRawNode& Form(const Session& s) { return *s.session->Tree().GetDisplayNode()->GetChild(0); }
 
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
@@ -116,9 +96,9 @@ int Run(const fs::path& layout, int repetitions) {
     size_t bytes = 0;
     for (int r = 0; r < repetitions; ++r) {
         const auto t0 = Clock::now();
-        const std::string xml = s.Form().GetXML();
+        const std::string xml = Form(s).GetXML();
         const auto t1 = Clock::now();
-        window.ShowNode(s.Form());
+        window.ShowNode(Form(s));
         const auto t2 = Clock::now();
         editor.viewport()->repaint();
         const auto t3 = Clock::now();
@@ -139,7 +119,7 @@ int Run(const fs::path& layout, int repetitions) {
     std::vector<double> apply, read;
     const int applies = std::max(3, repetitions / 4);
     for (int r = 0; r < applies; ++r) {
-        window.ShowNode(s.Form());
+        window.ShowNode(Form(s));
         QString text = editor.text();
         const QString left = QStringLiteral("<left>%1</left>").arg(5 + r % 2);
         text.replace(text.indexOf(QStringLiteral("<left>")), left.size(), QStringLiteral("<left>%1</left>").arg(6 - r % 2));
@@ -167,7 +147,7 @@ int Run(const fs::path& layout, int repetitions) {
                 "   live, the undo step and the new text shown)\n");
 
     // 3. A keystroke while the form's text is shown.
-    window.ShowNode(s.Form());
+    window.ShowNode(Form(s));
     editor.setFocus();
     editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, long(editor.length() / 2));
     editor.SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);

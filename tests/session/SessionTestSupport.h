@@ -83,13 +83,7 @@ protected:
         ASSERT_TRUE(cpu.handle && graph.handle) << "the delivered plug-ins must be built beside the tests";
         ASSERT_TRUE(cpu.Register(nv::TPlugInKind::General, "CPU Info"));
         ASSERT_TRUE(graph.Register(nv::TPlugInKind::Visual, "Graph"));
-        nv::TSessionServices services;
-        services.Messages = &boxes;
-        services.Clock = &time.Core();
-        services.Timers = &time.Core();
-        services.Desktop = &desktop;
-        services.Options = &options;
-        session = std::make_unique<nv::TEditorSession>(services);
+        session = std::make_unique<nv::TEditorSession>(nv::HeadlessServices(boxes, time, desktop, &options));
         session->ApplyDesktopOptions();
         session->LoadPlugIns();
     }

@@ -16,6 +16,7 @@
 
 #include <QTest>
 
+#include "nvui/HintWin.h"
 #include "nvui/Inspector.h"
 #include "nvui/MainWindow.h"
 #include "nvui/TempDlg.h"
@@ -127,6 +128,11 @@ void DoubleClickRow(nvui::TveInspector& inspector, const QString& key) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QApplication::processEvents();
+}
+
+void ClickBubble(nvui::THintWin& hint) {
+    const QPoint at(hint.width() / 2, hint.height() / 2);
+    SendMouse(hint, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
 }  // namespace nvuitest

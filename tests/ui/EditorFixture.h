@@ -10,6 +10,7 @@ class QMimeData;
 class QWidget;
 
 namespace nvui {
+class THintWin;
 class TveInspector;
 }
 
@@ -88,5 +89,7 @@ bool RightClick(QWidget& widget, QPoint local, QMenu& menu);
 // as a hand does).
 void TypeIntoRow(nvui::TveInspector& inspector, const QString& key, const QString& text);
 void DoubleClickRow(nvui::TveInspector& inspector, const QString& key);
+// A click on a tutorial's bubble, as the user closes it.
+void ClickBubble(nvui::THintWin& hint);
 
 }  // namespace nvuitest

@@ -146,10 +146,7 @@ TEST_F(ExtendedHints, ATutorialRunGivesThemBackHoweverItEnds) {
         if (!hint.isVisible()) return;
         checkedDuringRun = main->Extendedhints1->isChecked();
         tipDuringRun = TipAt(palette->listGen->viewport(), PaletteEntry());
-        const QPoint at(hint.width() / 2, hint.height() / 2);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(hint.mapToGlobal(at)), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&hint, &release);
+        ClickBubble(hint);
     });
     driver.start(10);
     QTimer::singleShot(30000, main, [&] { main->Tutorials()->SetStop(true); });

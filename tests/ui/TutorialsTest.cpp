@@ -64,18 +64,11 @@ std::vector<std::string> Lines(const std::filesystem::path& file) {
 }
 
 using nvuitest::Click;
+using nvuitest::ClickBubble;
 using nvuitest::Drop;
 using nvuitest::RightClick;
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
-// A click on the bubble, as the user closes it.
-void ClickBubble(nvui::THintWin& hint) {
-    const QPoint at(hint.width() / 2, hint.height() / 2);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(hint.mapToGlobal(at)), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&hint, &release);
-}
 
 class Tutorials : public ::testing::Test {
 protected:

@@ -121,13 +121,7 @@ int RunRender(const Args& args) {
     nv::THeadlessTime time;
     nv::TFixedDesktopServices desktop(width, height);
     nv::TOptions options;
-    nv::TSessionServices services;
-    services.Messages = &boxes;
-    services.Clock = &time.Core();
-    services.Timers = &time.Core();
-    services.Desktop = &desktop;
-    services.Options = &options;
-    nv::TEditorSession session(services);
+    nv::TEditorSession session(nv::HeadlessServices(boxes, time, desktop, &options));
     session.SetOnSensorStopped([](const std::string& text) { std::cerr << "nmltool render: " << text << '\n'; });
     session.LoadOptions();
     session.ApplyDesktopOptions();

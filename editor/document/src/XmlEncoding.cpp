@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <nv2/NV2PlugInTypes.h>
+
 #include "WellFormed.h"
 
 namespace nv::detail {
@@ -40,17 +42,6 @@ std::string_view DeclaredEncoding(std::string_view text, size_t& offset) {
     return {};
 }
 
-bool SameAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 void DecodeUtf16(std::string_view raw, bool bigEndian, std::string& utf8) {
     utf8.clear();
     utf8.reserve(raw.size() / 2);
@@ -80,7 +71,7 @@ void DecodeToUtf8(std::string_view raw, std::string& utf8) {
         DecodeUtf16(raw.substr(2), be, utf8);
         size_t at = 0;
         const std::string_view declared = DeclaredEncoding(utf8, at);
-        if (!declared.empty() && !SameAscii(declared, "UTF-16") && !SameAscii(declared, be ? "UTF-16BE" : "UTF-16LE"))
+        if (!declared.empty() && !SameTextAscii(declared, "UTF-16") && !SameTextAscii(declared, be ? "UTF-16BE" : "UTF-16LE"))
             throw TXmlFault{at, "The declared encoding '" + std::string(declared) +
                                     "' does not match the file's byte-order mark (UTF-16)"};
         return;
@@ -88,17 +79,17 @@ void DecodeToUtf8(std::string_view raw, std::string& utf8) {
     utf8.assign(raw);
     size_t at = 0;
     const std::string_view declared = DeclaredEncoding(utf8, at);
-    if (declared.empty() || SameAscii(declared, "UTF-8")) return;
+    if (declared.empty() || SameTextAscii(declared, "UTF-8")) return;
     const std::string name(declared);
     if (utf8.rfind("\xEF\xBB\xBF", 0) == 0)
         throw TXmlFault{at, "The declared encoding '" + name + "' does not match the file's byte-order mark (UTF-8)"};
-    if (SameAscii(name, "US-ASCII")) {
+    if (SameTextAscii(name, "US-ASCII")) {
         for (size_t i = 0; i < utf8.size(); ++i)
             if (static_cast<unsigned char>(utf8[i]) >= 0x80)
                 throw TXmlFault{i, "The file declares the encoding US-ASCII but holds other characters"};
         return;
     }
-    if (SameAscii(name, "ISO-8859-1")) {
+    if (SameTextAscii(name, "ISO-8859-1")) {
         std::string converted;
         converted.reserve(raw.size() + raw.size() / 8);
         for (char c : raw) AppendUtf8(converted, static_cast<unsigned char>(c));

@@ -234,9 +234,6 @@ void TQtTutorialHost::ShowControl(nv::TComponentId control) {
         window->setAttribute(Qt::WA_ShowWithoutActivating, wasQuiet);
         widget->raise();
         widget->repaint();
-        // A platform that activates every window it shows does it through
-        // the event queue: settled here, before the next bubble shows.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     } else if (auto* action = qobject_cast<QAction*>(object)) {
         action->setVisible(true);
     }

@@ -9,6 +9,7 @@
 
 #include <nvdesigner/DesktopImage.hpp>
 #include <nvpolling/ManualTime.h>
+#include <nvsession/EditorSession.hpp>
 
 namespace nv {
 
@@ -54,5 +55,19 @@ private:
     uint64_t platformNow_ = 1000;
     uint64_t platformWake_ = UINT64_MAX;
 };
+
+// The services of a session without a window system (tools, tests and
+// benchmarks); each part must outlive the session. Null options: the
+// process-wide ones.
+inline TSessionServices HeadlessServices(IMessageBoxes& messages, THeadlessTime& time, IDesktopServices& desktop,
+                                         TOptions* options) {
+    TSessionServices services;
+    services.Messages = &messages;
+    services.Clock = &time.Core();
+    services.Timers = &time.Core();
+    services.Desktop = &desktop;
+    services.Options = options;
+    return services;
+}
 
 }  // namespace nv

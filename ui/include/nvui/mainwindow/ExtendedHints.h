@@ -15,7 +15,6 @@ public:
     ~TExtendedHints() override;
 
     void SetShowHintEverywhere(bool on) { everywhere_ = on; }
-    bool ShowHintEverywhere() const { return everywhere_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
