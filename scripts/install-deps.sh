@@ -12,7 +12,17 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev libexpat1-dev
   xvfb xauth fonts-dejavu-core locales
   desktop-file-utils dpkg-dev
+  libsensors-dev libcurl4-openssl-dev nlohmann-json3-dev
 )
+# Only the tests need these: a window manager and the X tools to read window
+# hints back, and a Prometheus server with its node exporter to query.
+TEST_PACKAGES=(
+  openbox xdotool x11-utils
+  prometheus prometheus-node-exporter
+)
+if [ "${1:-}" = "--tests" ]; then
+  PACKAGES+=("${TEST_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

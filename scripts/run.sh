@@ -12,13 +12,14 @@ cmake --preset release
 cmake --build --preset release --target app -j "$(nproc 2>/dev/null || echo 2)"
 
 bin=build/release/bin
-for module in NV2Gen_CPUinfo.so NV2Vis_Graph.so; do
-  if [ -f "$bin/$module" ] && [ -x "$bin/nvplugin" ]; then
-    "$bin/nvplugin" install "$bin/$module"
-  else
-    echo "run.sh: $module or the plug-in installer is not built yet; skipping its registration"
-  fi
-done
+# Every plug-in library the build put beside the program.
+if [ -x "$bin/nvplugin" ]; then
+  for module in "$bin"/NV2Gen_*.so "$bin"/NV2Vis_*.so; do
+    [ -f "$module" ] && "$bin/nvplugin" install "$module"
+  done
+else
+  echo "run.sh: the plug-in installer is not built yet; skipping the plug-ins' registration"
+fi
 
 if [ -x "$bin/vorletted" ]; then
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
