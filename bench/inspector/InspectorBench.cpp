@@ -28,15 +28,15 @@
 #include <nvcommands/EditorCommands.hpp>
 #include <nvpanels/VisualPanel.hpp>
 
-#include "nvui/Application.h"
-#include "nvui/CommandLine.h"
-#include "nvui/EditorWindows.h"
-#include "nvui/FileDialogs.h"
-#include "nvui/Inspector.h"
-#include "nvui/MainWindow.h"
-#include "nvui/MessageBoxes.h"
-#include "nvui/PanelViews.h"
-#include "nvui/SplashScreen.h"
+#include "nvqthost/Application.h"
+#include "nvqthost/CommandLine.h"
+#include "nvui/app/EditorWindows.h"
+#include "nvqthost/FileDialogs.h"
+#include "nvui/inspector/Inspector.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvqthost/MessageBoxes.h"
+#include "nvqthost/PanelViews.h"
+#include "nvui/app/SplashScreen.h"
 
 #include "BenchSupport.h"
 

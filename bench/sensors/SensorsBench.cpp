@@ -37,8 +37,8 @@
 #include <nvsession/EditorSession.hpp>
 #include <nvsession/Headless.hpp>
 
-#include "nvui/PluginPalette.h"
-#include "nvui/VariableWin.h"
+#include "nvui/sensors/PluginPalette.h"
+#include "nvui/sensors/VariableWin.h"
 
 #include "BenchSupport.h"
 

@@ -38,8 +38,8 @@
 #include <nvplugins/PlugInRegistry.h>
 #include <nvsession/Headless.hpp>
 
-#include "nvui/MessageBoxes.h"
-#include "nvui/SnipWin.h"
+#include "nvqthost/MessageBoxes.h"
+#include "nvui/snippet/SnipWin.h"
 #include "nvui/snippet/SnipEditor.h"
 
 #include "BenchSupport.h"

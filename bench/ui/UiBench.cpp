@@ -43,13 +43,13 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "nvui/Application.h"
-#include "nvui/CommandLine.h"
-#include "nvui/EditorWindows.h"
-#include "nvui/FileDialogs.h"
-#include "nvui/MainWindow.h"
-#include "nvui/MessageBoxes.h"
-#include "nvui/SplashScreen.h"
+#include "nvqthost/Application.h"
+#include "nvqthost/CommandLine.h"
+#include "nvui/app/EditorWindows.h"
+#include "nvqthost/FileDialogs.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvqthost/MessageBoxes.h"
+#include "nvui/app/SplashScreen.h"
 #include <nvplatform/Registry.hpp>
 
 namespace fs = std::filesystem;

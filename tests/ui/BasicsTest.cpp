@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "nv2/Exception.h"
-#include "nvui/CommandLine.h"
-#include "nvui/ExceptionReport.h"
-#include "nvui/MessageBoxes.h"
-#include "nvui/Version.h"
+#include "nvqthost/CommandLine.h"
+#include "nvqthost/ExceptionReport.h"
+#include "nvqthost/MessageBoxes.h"
+#include "nvqthost/Version.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <map>
 
 #include "EditorFixture.h"
-#include "nvui/ComponentPath.h"
-#include "nvui/ExceptionReport.h"
-#include "nvui/MainWindow.h"
+#include "nvqthost/ComponentPath.h"
+#include "nvqthost/ExceptionReport.h"
+#include "nvui/mainwindow/MainWindow.h"
 #include "nvui/tutorials/QtTutorialHost.h"
 
 namespace nvuitest {

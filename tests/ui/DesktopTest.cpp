@@ -16,12 +16,12 @@
 
 #include "EditorFixture.h"
 #include "nvdoc/NodeTypes.h"
-#include "nvui/FsToolbar.h"
-#include "nvui/Icons.h"
-#include "nvui/Inspector.h"
-#include "nvui/MainWindow.h"
-#include "nvui/PluginPalette.h"
-#include "nvui/TempDlg.h"
+#include "nvui/mainwindow/FsToolbar.h"
+#include "nvqthost/Icons.h"
+#include "nvui/inspector/Inspector.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvui/sensors/PluginPalette.h"
+#include "nvui/templates/TempDlg.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <optional>
 
 #include "EditorFixture.h"
-#include "nvui/ExceptionReport.h"
-#include "nvui/FsToolbar.h"
-#include "nvui/MainWindow.h"
-#include "nvui/PanelViews.h"
-#include "nvui/SnipWin.h"
+#include "nvqthost/ExceptionReport.h"
+#include "nvui/mainwindow/FsToolbar.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvqthost/PanelViews.h"
+#include "nvui/snippet/SnipWin.h"
 #include "nvui/mainwindow/FullScreen.h"
 #include "nvui/mainwindow/PopupMenus.h"
 

@@ -16,11 +16,11 @@
 
 #include <QTest>
 
-#include "nvui/HintWin.h"
-#include "nvui/Inspector.h"
-#include "nvui/MainWindow.h"
-#include "nvui/TempDlg.h"
-#include "nvui/SplashScreen.h"
+#include "nvui/tutorials/HintWin.h"
+#include "nvui/inspector/Inspector.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvui/templates/TempDlg.h"
+#include "nvui/app/SplashScreen.h"
 
 namespace nvuitest {
 

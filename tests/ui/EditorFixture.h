@@ -21,10 +21,10 @@ class TveInspector;
 #include <vector>
 
 #include "TempDir.h"
-#include "nvui/CommandLine.h"
-#include "nvui/EditorWindows.h"
-#include "nvui/FileDialogs.h"
-#include "nvui/MessageBoxes.h"
+#include "nvqthost/CommandLine.h"
+#include "nvui/app/EditorWindows.h"
+#include "nvqthost/FileDialogs.h"
+#include "nvqthost/MessageBoxes.h"
 #include "InstalledPlugIn.h"
 
 #include <QString>

@@ -14,9 +14,9 @@
 #include "nvoptions/Options.hpp"
 #include "nvplatform/Registry.hpp"
 #include "nvplugins/PlugInRegistry.h"
-#include "nvui/DesktopImage.h"
-#include "nvui/Inspector.h"
-#include "nvui/MainWindow.h"
+#include "nvqthost/DesktopImage.h"
+#include "nvui/inspector/Inspector.h"
+#include "nvui/mainwindow/MainWindow.h"
 
 namespace {
 

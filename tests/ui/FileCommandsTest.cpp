@@ -15,7 +15,7 @@
 #include "nvdoc/Nodes.h"
 #include "nvoptions/Options.hpp"
 #include "nvplatform/Registry.hpp"
-#include "nvui/MainWindow.h"
+#include "nvui/mainwindow/MainWindow.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <QApplication>
 
 #include "EditorFixture.h"
-#include "nvui/ExceptionReport.h"
-#include "nvui/MainWindow.h"
-#include "nvui/PanelViews.h"
+#include "nvqthost/ExceptionReport.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvqthost/PanelViews.h"
 
 namespace {
 

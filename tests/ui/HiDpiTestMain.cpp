@@ -4,7 +4,7 @@
 
 #include <QtGlobal>
 
-#include "nvui/Application.h"
+#include "nvqthost/Application.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_SCALE_FACTOR", "2");

@@ -19,11 +19,11 @@
 
 #include "EditorFixture.h"
 #include "ScriptRun.h"
-#include "nvui/FsToolbar.h"
-#include "nvui/HintWin.h"
-#include "nvui/Inspector.h"
-#include "nvui/MainWindow.h"
-#include "nvui/PluginPalette.h"
+#include "nvui/mainwindow/FsToolbar.h"
+#include "nvui/tutorials/HintWin.h"
+#include "nvui/inspector/Inspector.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvui/sensors/PluginPalette.h"
 
 namespace nvuitest {
 namespace {

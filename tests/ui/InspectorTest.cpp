@@ -23,11 +23,11 @@
 #include <nvplatform/ComPtr.hpp>
 
 #include "EditorFixture.h"
-#include "nvui/ExceptionReport.h"
-#include "nvui/HintWin.h"
-#include "nvui/Inspector.h"
-#include "nvui/MainWindow.h"
-#include "nvui/PanelViews.h"
+#include "nvqthost/ExceptionReport.h"
+#include "nvui/tutorials/HintWin.h"
+#include "nvui/inspector/Inspector.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvqthost/PanelViews.h"
 #include "nvui/inspector/ValueDialogs.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include "EditorFixture.h"
 #include "nvplatform/Registry.hpp"
-#include "nvui/MainWindow.h"
-#include "nvui/SnipWin.h"
-#include "nvui/ToolWindow.h"
-#include "nvui/WindowLayout.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvui/snippet/SnipWin.h"
+#include "nvui/toolwindow/ToolWindow.h"
+#include "nvui/mainwindow/WindowLayout.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "EditorFixture.h"
 #include "ScopedLocale.h"
-#include "nvui/ExceptionReport.h"
-#include "nvui/MainWindow.h"
-#include "nvui/PanelViews.h"
+#include "nvqthost/ExceptionReport.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvqthost/PanelViews.h"
 
 namespace {
 

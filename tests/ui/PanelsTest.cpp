@@ -16,10 +16,10 @@
 #include "EditorFixture.h"
 #include "nvpanels/FormPainting.hpp"
 #include "nvoptions/Color.hpp"
-#include "nvui/DesktopImage.h"
-#include "nvui/ExceptionReport.h"
-#include "nvui/MainWindow.h"
-#include "nvui/PanelViews.h"
+#include "nvqthost/DesktopImage.h"
+#include "nvqthost/ExceptionReport.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvqthost/PanelViews.h"
 
 namespace {
 

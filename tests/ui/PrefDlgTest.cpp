@@ -31,13 +31,13 @@
 #include <nvoptions/UserFiles.hpp>
 
 #include "EditorFixture.h"
-#include "nvui/ExceptionReport.h"
-#include "nvui/Inspector.h"
-#include "nvui/MainWindow.h"
-#include "nvui/PluginPalette.h"
-#include "nvui/PrefDlg.h"
-#include "nvui/SnipWin.h"
-#include "nvui/VariableWin.h"
+#include "nvqthost/ExceptionReport.h"
+#include "nvui/inspector/Inspector.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvui/sensors/PluginPalette.h"
+#include "nvui/preferences/PrefDlg.h"
+#include "nvui/snippet/SnipWin.h"
+#include "nvui/sensors/VariableWin.h"
 #include "nvui/inspector/PropertyDelegate.h"
 #include "nvui/inspector/ValueDialogs.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <fstream>
 
-#include "nvui/MainWindow.h"
+#include "nvui/mainwindow/MainWindow.h"
 
 namespace nvuitest {
 

@@ -34,17 +34,17 @@
 #include <nvpolling/NV2VariableManager.h>
 
 #include "EditorFixture.h"
-#include "nvui/AddSensorDlg.h"
-#include "nvui/HintWin.h"
-#include "nvui/EventMgrDlg.h"
-#include "nvui/ExceptionReport.h"
-#include "nvui/Inspector.h"
-#include "nvui/MainWindow.h"
-#include "nvui/PanelViews.h"
-#include "nvui/ParameterDetailsWin.h"
-#include "nvui/PluginPalette.h"
-#include "nvui/SnipWin.h"
-#include "nvui/VariableWin.h"
+#include "nvui/sensors/AddSensorDlg.h"
+#include "nvui/tutorials/HintWin.h"
+#include "nvui/sensors/EventMgrDlg.h"
+#include "nvqthost/ExceptionReport.h"
+#include "nvui/inspector/Inspector.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvqthost/PanelViews.h"
+#include "nvui/sensors/ParameterDetailsWin.h"
+#include "nvui/sensors/PluginPalette.h"
+#include "nvui/snippet/SnipWin.h"
+#include "nvui/sensors/VariableWin.h"
 #include "nvui/sensors/PaletteDrag.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include <nvpanels/VisualPanel.hpp>
 
 #include "EditorFixture.h"
-#include "nvui/MainWindow.h"
-#include "nvui/PanelViews.h"
-#include "nvui/SnipWin.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvqthost/PanelViews.h"
+#include "nvui/snippet/SnipWin.h"
 #include "nvui/snippet/SearchDialogs.h"
 #include "nvui/snippet/SnipEditor.h"
 #include "nvui/snippet/SnippetSearch.h"

@@ -20,15 +20,15 @@
 #include <QWheelEvent>
 
 #include "EditorFixture.h"
-#include "nvui/AboutDlg.h"
-#include "nvui/DesktopImage.h"
-#include "nvui/Inspector.h"
-#include "nvui/MainWindow.h"
-#include "nvui/NV2MainForm.h"
+#include "nvui/app/AboutDlg.h"
+#include "nvqthost/DesktopImage.h"
+#include "nvui/inspector/Inspector.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvqthost/NV2MainForm.h"
 #include "nvplugins/HostMainForm.h"
 #include "nvsession/EditorSession.hpp"
-#include "nvui/SplashScreen.h"
-#include "nvui/ToolWindow.h"
+#include "nvui/app/SplashScreen.h"
+#include "nvui/toolwindow/ToolWindow.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include <nvtemplates/TemplateFolders.hpp>
 
 #include "EditorFixture.h"
-#include "nvui/AddTempDlg.h"
-#include "nvui/MainWindow.h"
-#include "nvui/TempDlg.h"
+#include "nvui/templates/AddTempDlg.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvui/templates/TempDlg.h"
 
 namespace {
 

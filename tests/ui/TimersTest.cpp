@@ -4,7 +4,7 @@
 #include <QTest>
 #include <nvplatform/timers.h>
 
-#include "nvui/QtTimers.h"
+#include "nvqthost/QtTimers.h"
 
 namespace {
 

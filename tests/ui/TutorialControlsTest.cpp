@@ -17,12 +17,12 @@
 
 #include "EditorFixture.h"
 #include "ScriptRun.h"
-#include "nvui/AboutDlg.h"
-#include "nvui/HintWin.h"
-#include "nvui/Inspector.h"
-#include "nvui/MainWindow.h"
-#include "nvui/PanelViews.h"
-#include "nvui/PluginPalette.h"
+#include "nvui/app/AboutDlg.h"
+#include "nvui/tutorials/HintWin.h"
+#include "nvui/inspector/Inspector.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvqthost/PanelViews.h"
+#include "nvui/sensors/PluginPalette.h"
 
 namespace nvuitest {
 namespace {

@@ -29,18 +29,18 @@
 #include <optional>
 #include <set>
 #include "EditorFixture.h"
-#include "nvui/AddSensorDlg.h"
-#include "nvui/AddTempDlg.h"
-#include "nvui/Inspector.h"
-#include "nvui/SnipWin.h"
-#include "nvui/TempDlg.h"
+#include "nvui/sensors/AddSensorDlg.h"
+#include "nvui/templates/AddTempDlg.h"
+#include "nvui/inspector/Inspector.h"
+#include "nvui/snippet/SnipWin.h"
+#include "nvui/templates/TempDlg.h"
 #include "nvui/inspector/ValueDialogs.h"
 #include "nvui/mainwindow/PopupMenus.h"
 #include "nvui/snippet/SnipEditor.h"
-#include "nvui/HintWin.h"
-#include "nvui/MainWindow.h"
-#include "nvui/PanelViews.h"
-#include "nvui/PluginPalette.h"
+#include "nvui/tutorials/HintWin.h"
+#include "nvui/mainwindow/MainWindow.h"
+#include "nvqthost/PanelViews.h"
+#include "nvui/sensors/PluginPalette.h"
 #include "nvui/tutorials/QtTutorialHost.h"
 
 namespace nvuitest {

@@ -6,7 +6,7 @@
 #include <QtGlobal>
 #include <cstdio>
 
-#include "nvui/Application.h"
+#include "nvqthost/Application.h"
 
 namespace {
 
