@@ -76,8 +76,12 @@ std::shared_ptr<const TQueryResult> TQueryHub::Poll(const std::shared_ptr<TQuery
     {
         std::lock_guard lock(mutex_);
         result = entry->Result;
-        if (entry->Running || now - entry->LastStart < kMinSpacing || !entry->State->Backoff.Allows(now))
-            return result;
+        if (entry->Running || now - entry->LastStart < kMinSpacing) return result;
+        TServerState& server = *entry->State;
+        if (!server.Backoff.Allows(now)) {
+            // A query first asked while its server is left alone says why.
+            return entry->Fetched || !server.LastFailure ? result : server.LastFailure;
+        }
         if (!worker_) worker_ = std::make_unique<THttpWorker>(*this);
         queued_.push_back(TFetch{entry, timeoutMs});
         entry->Running = true;
@@ -107,14 +111,18 @@ void TQueryHub::Complete(const std::shared_ptr<TQueryEntry>& entry, TQueryResult
         backoff.Succeeded();
     }
     try {
-        if (result.Failure == TFailure::Server && !backoff.Allows(now)) {
+        const bool server = result.Failure == TFailure::Server;
+        if (server && !backoff.Allows(now)) {
             const auto wait = std::chrono::ceil<std::chrono::seconds>(backoff.RetryAt() - now).count();
             result.Error += " (asked again in " + std::to_string(wait) + " s)";
         }
         entry->Result = std::make_shared<const TQueryResult>(std::move(result));
+        if (server) entry->State->LastFailure = entry->Result;
     } catch (...) {
     }
+    if (backoff.Failures() == 0) entry->State->LastFailure.reset();
     entry->Running = false;
+    entry->Fetched = true;
 }
 
 }  // namespace prometheus

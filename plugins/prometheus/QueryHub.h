@@ -30,9 +30,11 @@ using Clock = std::chrono::steady_clock;
 
 class THttpWorker;
 
-// Per server: its back-off, shared by all its queries.
+// Per server: its back-off, shared by all its queries, and the failure that
+// started it (what a query not yet asked answers meanwhile).
 struct TServerState {
     TBackoff Backoff;
+    std::shared_ptr<const TQueryResult> LastFailure;
 };
 
 // One query on one server. The names are fixed at creation; the rest is the
@@ -53,6 +55,7 @@ private:
     std::shared_ptr<const TQueryResult> Result;
     int32_t TimeoutMs = 0;
     bool Running = false;
+    bool Fetched = false;  // a fetch has completed
     Clock::time_point LastStart{};
 };
 
