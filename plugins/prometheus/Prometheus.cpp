@@ -237,8 +237,7 @@ TNV2GEN_Prometheus::TBinding& TNV2GEN_Prometheus::Bind(std::string_view params, 
     return Bindings.emplace(std::string(params), std::move(binding)).first->second;
 }
 
-void TNV2GEN_Prometheus::NotAvailable(const std::string& reason, uint8_t* kind, const char** strValue,
-                                      double* numValue) {
+void TNV2GEN_Prometheus::NotAvailable(const char* reason, uint8_t* kind, const char** strValue, double* numValue) {
     *kind = nv::rkText;
     *strValue = kNotAvailable;
     *numValue = 0;
@@ -260,7 +259,7 @@ HRESULT TNV2GEN_Prometheus::Poll(int32_t index, const char* params, const char**
         const TBinding& binding = Bind(params ? std::string_view(params) : std::string_view(), now);
         const bool up = index == kUpSensor;
         if (!binding.Entry || (!up && binding.Params.Query.empty())) {
-            const std::string& reason = binding.Entry ? std::string(kNoQuery) : binding.Error;
+            const char* reason = binding.Entry ? kNoQuery : binding.Error.c_str();
             if (up) {
                 *numValue = 0;
                 LastError.set(reason);
@@ -277,7 +276,7 @@ HRESULT TNV2GEN_Prometheus::Poll(int32_t index, const char* params, const char**
             return S_OK;
         }
         if (!result->Answered()) {
-            NotAvailable(result->Error, kind, strValue, numValue);
+            NotAvailable(result->Error.c_str(), kind, strValue, numValue);
             return S_OK;
         }
         switch (index) {
@@ -285,19 +284,19 @@ HRESULT TNV2GEN_Prometheus::Poll(int32_t index, const char* params, const char**
                 if (result->Value)
                     *numValue = cpuinfo::RoundToDecimal(*result->Value, binding.Params.Decimal);
                 else
-                    NotAvailable(result->ValueError, kind, strValue, numValue);
+                    NotAvailable(result->ValueError.c_str(), kind, strValue, numValue);
                 break;
             case kLabelSensor:
                 if (const std::string* value = result->FirstLabel(binding.Params.Label)) {
                     Answer = *value;
                     *strValue = Answer.c_str();
                 } else if (result->SeriesCount == 0 || result->FirstLabels.empty()) {
-                    NotAvailable("The query \"" + binding.Params.Query + "\" gives no series with labels", kind,
-                                 strValue, numValue);
+                    const std::string reason = "The query \"" + binding.Params.Query + "\" gives no series with labels";
+                    NotAvailable(reason.c_str(), kind, strValue, numValue);
                 } else {
-                    NotAvailable("The first series of the query \"" + binding.Params.Query + "\" has no label \"" +
-                                     binding.Params.Label + "\"",
-                                 kind, strValue, numValue);
+                    const std::string reason = "The first series of the query \"" + binding.Params.Query +
+                                               "\" has no label \"" + binding.Params.Label + "\"";
+                    NotAvailable(reason.c_str(), kind, strValue, numValue);
                 }
                 break;
             case kSeriesSensor:

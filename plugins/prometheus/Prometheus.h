@@ -74,7 +74,7 @@ private:
 
     TBinding& Bind(std::string_view params, Clock::time_point now);
     // Answers "n/a" (text) and keeps the reason.
-    void NotAvailable(const std::string& reason, uint8_t* kind, const char** strValue, double* numValue);
+    void NotAvailable(const char* reason, uint8_t* kind, const char** strValue, double* numValue);
     void Shutdown() noexcept;
 
     nv::frame::LastError LastError;

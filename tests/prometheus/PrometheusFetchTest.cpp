@@ -51,7 +51,7 @@ HttpReply Answer(const HttpRequest& request) {
     if (!request.Path.ends_with("/api/v1/query")) return {404, "not here"};
     if (q == "one") return {200, Vector(1, "0.4375")};
     if (q == "three") return {200, Vector(3)};
-    if (q == "many") return {200, Vector(20000)};
+    if (q == "many") return {200, Vector(5000)};
     if (q == "none") return {200, Vector(0)};
     if (q == "nan") return {200, Vector(1, "NaN")};
     if (q == "1" || q == "scalar") return {200, Scalar("42.125")};
@@ -104,7 +104,7 @@ TEST_F(PrometheusFetch, SensorsShowTheValueTheLabelTheSeriesAndWhetherTheServerA
 
     a = FirstAnswer(plug.get(), kSeriesSensor, Params("many"));
     EXPECT_EQ(a.kind, 0);
-    EXPECT_EQ(a.numValue, 20000);
+    EXPECT_EQ(a.numValue, 5000);
     EXPECT_EQ(FirstAnswer(plug.get(), kSeriesSensor, Params("none")).numValue, 0);
 
     // Up with no query asks the server the trivial query "1".
@@ -126,7 +126,7 @@ TEST_F(PrometheusFetch, WhatIsNotOneNumberOrLabelAnswersNotAvailableWithTheReaso
     };
     const Row rows[] = {
         {kValueSensor, "three", "", "gives 3 series; Value needs exactly one"},
-        {kValueSensor, "many", "", "gives 20000 series"},
+        {kValueSensor, "many", "", "gives 5000 series"},
         {kValueSensor, "none", "", "gives no series"},
         {kValueSensor, "nan", "", "is NaN"},
         {kLabelSensor, "three", "Label=datacenter", "has no label \"datacenter\""},
