@@ -17,7 +17,7 @@
 namespace nvtest {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::string& logFile)
+                           const std::string& logFile, const std::string& workingDir)
     : log_(logFile) {
     // Everything the child needs is made before fork: after it, in a process
     // with threads, only exec-safe calls are allowed.
@@ -38,6 +38,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         ::dup2(out, 2);
         const int null = ::open("/dev/null", O_RDONLY);
         if (null >= 0) ::dup2(null, 0);
+        if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0) ::_exit(127);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

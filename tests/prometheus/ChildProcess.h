@@ -12,8 +12,10 @@ namespace nvtest {
 
 class ChildProcess {
 public:
-    // Starts program with args; throws std::runtime_error when it cannot.
-    ChildProcess(const std::string& program, const std::vector<std::string>& args, const std::string& logFile);
+    // Starts program with args in workingDir (the test's when empty); throws
+    // std::runtime_error when it cannot.
+    ChildProcess(const std::string& program, const std::vector<std::string>& args, const std::string& logFile,
+                 const std::string& workingDir = "");
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -2,7 +2,6 @@
 // values, refusals and broken answers, sharing of fetches, kept-alive
 // connections, credentials, timeouts, and the network thread's end.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -251,24 +250,16 @@ TEST_F(PrometheusFetch, AFailingServerIsAskedAgainLessOftenAndItsValuesComeBack)
 
 TEST_F(PrometheusFetch, CredentialsComeFromTheUsersPrivateFile) {
     nvtest::TempDir config;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::string saved = old ? old : "";
-    ::setenv("XDG_CONFIG_HOME", config.str().c_str(), 1);
-    const auto folder = config.path() / "vorletted" / "prometheus";
-    std::filesystem::create_directories(folder);
-    const std::string file = (folder / ("127.0.0.1:" + std::to_string(fake.port()))).string();
-    auto write = [&](const std::string& text, mode_t mode) {
-        std::ofstream(file) << text;
-        ::chmod(file.c_str(), mode);
-    };
+    const nvtest::ScopedConfigHome home(config.path());
+    const std::string name = "127.0.0.1:" + std::to_string(fake.port());
 
     auto plug = CreateStarted();  // the folder is read when the first object starts
     ASSERT_TRUE(plug);
-    write("user = alice\npassword = s3cret\n", 0600);
+    home.WriteCredentials(name, "user = alice\npassword = s3cret\n", 0600);
     ASSERT_FALSE(IsNotAvailable(FirstAnswer(plug.get(), kValueSensor, Params("basic"))));
-    write("token = t0k3n\n", 0600);
+    home.WriteCredentials(name, "token = t0k3n\n", 0600);
     ASSERT_FALSE(IsNotAvailable(FirstAnswer(plug.get(), kValueSensor, Params("bearer"))));
-    write("user = alice\npassword = s3cret\n", 0640);
+    home.WriteCredentials(name, "user = alice\npassword = s3cret\n", 0640);
     EXPECT_TRUE(IsNotAvailable(FirstAnswer(plug.get(), kValueSensor, Params("refused"))));
     EXPECT_NE(LastErrorOf(plug.get()).find("may be read by others"), std::string::npos) << LastErrorOf(plug.get());
 
@@ -276,12 +267,6 @@ TEST_F(PrometheusFetch, CredentialsComeFromTheUsersPrivateFile) {
     ASSERT_EQ(requests.size(), 2u);  // the refused file sent nothing
     EXPECT_EQ(requests[0].Headers.at("authorization"), "Basic YWxpY2U6czNjcmV0");
     EXPECT_EQ(requests[1].Headers.at("authorization"), "Bearer t0k3n");
-
-    plug.reset();
-    if (old)
-        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(PrometheusFetch, TheNetworkThreadStopsWithTheLastObjectEvenMidTransfer) {

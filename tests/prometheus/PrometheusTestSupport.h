@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -49,6 +50,23 @@ inline PollAnswer FirstAnswer(INV2GenPlug* plug, int32_t index, const std::strin
 
 // Whether the library's network thread runs in this process.
 bool NetworkThreadRunning();
+
+// Points XDG_CONFIG_HOME at `folder` while it lives (the plug-in reads it
+// when its first object starts) and makes the credentials folder in it.
+class ScopedConfigHome {
+public:
+    explicit ScopedConfigHome(const std::filesystem::path& folder);
+    ~ScopedConfigHome();
+    ScopedConfigHome(const ScopedConfigHome&) = delete;
+    ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+    // Writes the credentials file `name` with `text` and the file mode.
+    std::string WriteCredentials(const std::string& name, const std::string& text, unsigned mode) const;
+
+private:
+    std::filesystem::path folder_;
+    std::string previous_;
+    bool hadPrevious_ = false;
+};
 
 class PrometheusTest : public testing::Test {
 protected:
