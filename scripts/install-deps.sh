@@ -15,10 +15,11 @@ PACKAGES=(
   libsensors-dev libcurl4-openssl-dev nlohmann-json3-dev
 )
 # Only the tests need these: a window manager and the X tools to read window
-# hints back, and a Prometheus server with its node exporter to query.
+# hints back, a Prometheus server with its node exporter to query, and
+# openssl for a test certificate and a small https server.
 TEST_PACKAGES=(
   openbox xdotool x11-utils
-  prometheus prometheus-node-exporter
+  prometheus prometheus-node-exporter openssl
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=("${TEST_PACKAGES[@]}")
