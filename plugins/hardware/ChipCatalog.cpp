@@ -57,9 +57,9 @@ const std::vector<TChip>& TChipCatalog::Chips() {
 bool TChipCatalog::Find(TFeatureKind kind, std::string_view chip, std::string_view feature, const TChip*& foundChip,
                         const TFeature*& foundFeature) const {
     for (const TChip& c : chips_) {
-        if (!IsAuto(chip) && c.Name != chip) continue;
+        if (!IsAuto(chip) && !nv::SameTextAscii(c.Name, chip)) continue;
         for (const TFeature& f : c.Features) {
-            if (f.Kind != kind || (!IsAuto(feature) && f.Label != feature)) continue;
+            if (f.Kind != kind || (!IsAuto(feature) && !nv::SameTextAscii(f.Label, feature))) continue;
             foundChip = &c;
             foundFeature = &f;
             return true;
@@ -76,7 +76,7 @@ std::string TChipCatalog::MissingText(TFeatureKind kind, std::string_view chip, 
         if (IsAuto(feature)) return "No chip with a " + word + " sensor (" + where + ")";
         return "No chip with the " + word + " \"" + std::string(feature) + "\" (" + where + ")";
     }
-    const bool chipThere = std::any_of(chips_.begin(), chips_.end(), [&](const TChip& c) { return c.Name == chip; });
+    const bool chipThere = std::any_of(chips_.begin(), chips_.end(), [&](const TChip& c) { return nv::SameTextAscii(c.Name, chip); });
     if (!chipThere) return "No sensor chip \"" + std::string(chip) + "\" (" + where + ")";
     if (IsAuto(feature)) return "Chip \"" + std::string(chip) + "\" has no " + word + " sensor";
     return "Chip \"" + std::string(chip) + "\" has no " + word + " \"" + std::string(feature) + "\"";

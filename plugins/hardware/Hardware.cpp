@@ -104,16 +104,29 @@ nvsys::TReading TNV2GEN_Hardware::ReadChip(int32_t sensor, const nvsys::TParams&
     return nvsys::TReading::Of(value.Value);
 }
 
+// The folder of the battery a user named, whatever the case they wrote it in.
+std::string TNV2GEN_Hardware::BatteryFolder(std::string_view battery) {
+    for (const std::string& name : ListBatteries(Files()))
+        if (nv::SameTextAscii(name, battery)) return name;
+    return std::string(battery);
+}
+
 std::vector<TBattery> TNV2GEN_Hardware::Batteries(std::string_view battery, std::string& why) {
     std::vector<TBattery> batteries;
     if (battery.empty() || nv::SameTextAscii(battery, kAllBatteries)) {
         for (const std::string& name : ListBatteries(Files()))
             if (auto b = hardware::ReadBattery(Files(), name)) batteries.push_back(std::move(*b));
         if (batteries.empty()) why = std::string("No battery (") + kPowerSupplyFolder + ")";
-    } else if (auto b = hardware::ReadBattery(Files(), battery)) {
-        batteries.push_back(std::move(*b));
     } else {
-        why = "No battery \"" + std::string(battery) + "\" (" + kPowerSupplyFolder + ")";
+        std::optional<TBattery> b = hardware::ReadBattery(Files(), battery);
+        if (!b) {
+            const std::string folder = BatteryFolder(battery);
+            if (folder != battery) b = hardware::ReadBattery(Files(), folder);
+        }
+        if (b)
+            batteries.push_back(std::move(*b));
+        else
+            why = "No battery \"" + std::string(battery) + "\" (" + kPowerSupplyFolder + ")";
     }
     return batteries;
 }

@@ -47,6 +47,7 @@ private:
     // The batteries the Battery parameter names: one, or all with "All";
     // empty with why set when there is none now.
     std::vector<TBattery> Batteries(std::string_view battery, std::string& why);
+    std::string BatteryFolder(std::string_view battery);
 
     std::unique_ptr<TChipCatalog> catalog_;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include <nvsysread/Numbers.h>
 #include <nvsysread/Root.h>
 #include <nvsysread/Text.h>
 
