@@ -110,11 +110,19 @@ bool TNetwork::IsLoopback(const std::string& name) {
 std::string TNetwork::DefaultValue(int32_t sensor, const TParamSpec& param) {
     if ((sensor != kAddress && sensor != kLink) || !nv::SameTextAscii(param.Name, kInterfaceName))
         return TSystemPlugIn::DefaultValue(sensor, param);
-    // Address and Link show the first interface that is not loopback.
-    if (const auto* names = Interfaces())
-        for (const std::string& name : *names)
-            if (!IsLoopback(name)) return name;
-    return "lo";
+    // Address and Link show the first interface that is up and not
+    // loopback, else the first that is not loopback.
+    const auto* names = Interfaces();
+    if (!names) return "lo";
+    std::string first;
+    for (const std::string& name : *names) {
+        if (IsLoopback(name)) continue;
+        std::string state;
+        path_.assign(kNetFolder).append("/").append(name).append("/operstate");
+        if (Files().ReadLine(path_, state).Present() && state == "up") return name;
+        if (first.empty()) first = name;
+    }
+    return first.empty() ? "lo" : first;
 }
 
 std::string TNetwork::PickList(int32_t sensor, std::string_view param) {
