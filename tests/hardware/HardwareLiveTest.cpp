@@ -61,7 +61,9 @@ TEST(HardwareLiveTest, BatteryAgreesWithItsCapacityFileOrSaysThereIsNone) {
     const std::string first = choices.substr(4, choices.find('|', 4) - 4);
     double capacity = -1;
     std::ifstream("/sys/class/power_supply/" + first + "/capacity") >> capacity;
-    if (capacity >= 0) EXPECT_NEAR(p.Number(BatteryPercent, ("Battery=" + first).c_str()), capacity, 1.0);
+    if (capacity >= 0) {
+        EXPECT_NEAR(p.Number(BatteryPercent, ("Battery=" + first).c_str()), capacity, 1.0);
+    }
     EXPECT_FALSE(p.Text(BatteryStatus, ("Battery=" + first).c_str()).empty());
 }
 

@@ -15,9 +15,12 @@ namespace fs = std::filesystem;
 
 class HardwareTest : public testing::Test {
 protected:
+    // A fresh copy of the machine's tree, and the plug-in started on it.
     StartedPlugIn& Start(const std::string& machine) {
         plug.reset();
-        CopyTree(machine, root);
+        tree.reset();
+        tree = std::make_unique<SystemRoot>("");
+        CopyTree(machine, *tree);
         plug = std::make_unique<StartedPlugIn>(kHardwareFile, kHardwareClsid);
         return *plug;
     }
@@ -31,10 +34,10 @@ protected:
         EXPECT_EQ(plug->LastError(), error);
     }
     void WriteBattery(const std::string& name, const std::string& uevent) const {
-        root.Write("sys/class/power_supply/" + name + "/uevent", uevent);
+        tree->Write("sys/class/power_supply/" + name + "/uevent", uevent);
     }
 
-    SystemRoot root{""};
+    std::unique_ptr<SystemRoot> tree;
     std::unique_ptr<StartedPlugIn> plug;
 };
 
@@ -154,7 +157,7 @@ TEST_F(HardwareTest, AFeatureIsReadOncePerPass) {
     StartedPlugIn& p = Start("laptop");
     const char* tctl = "Chip=k10temp-pci-00c3|Feature=Tctl|Decimal=-3";
     EXPECT_DOUBLE_EQ(p.Number(Temperature, tctl), 52.875);
-    root.Write("sys/class/hwmon/hwmon1/temp1_input", "61250\n");
+    tree->Write("sys/class/hwmon/hwmon1/temp1_input", "61250\n");
     EXPECT_DOUBLE_EQ(p.Number(Temperature, tctl), 52.875);
     p.NextPass();
     EXPECT_DOUBLE_EQ(p.Number(Temperature, tctl), 61.25);
@@ -250,16 +253,16 @@ TEST_F(HardwareTest, AChipThatGoesAwayIsFoundAgainWhenItReturns) {
     const char* composite = "Chip=nvme-pci-0400|Feature=Composite|Decimal=-2";
     EXPECT_DOUBLE_EQ(p.Number(Temperature, composite), 38.85);
 
-    root.Remove("sys/class/hwmon/hwmon2");
+    tree->Remove("sys/class/hwmon/hwmon2");
     p.NextPass();
     ExpectMissing(Temperature, composite, "No sensor chip \"nvme-pci-0400\" (/sys/class/hwmon)");
     EXPECT_EQ(p.Editor(Temperature, "Chip").second,
               "Auto|acpitz-acpi-0|k10temp-pci-00c3|thinkpad-isa-0000|amdgpu-pci-0500");
     EXPECT_DOUBLE_EQ(p.Number(Temperature, "Chip=k10temp-pci-00c3|Decimal=-3"), 52.875);  // the others go on
 
-    fs::copy(SystemFixture("hardware/laptop/sys/class/hwmon/hwmon2"), root.path() / "sys/class/hwmon/hwmon7",
+    fs::copy(SystemFixture("hardware/laptop/sys/class/hwmon/hwmon2"), tree->path() / "sys/class/hwmon/hwmon7",
              fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    root.Write("sys/class/hwmon/hwmon7/temp1_input", "40100\n");
+    tree->Write("sys/class/hwmon/hwmon7/temp1_input", "40100\n");
     p.NextPass(5000);
     EXPECT_DOUBLE_EQ(p.Number(Temperature, composite), 40.1);
 }
@@ -275,14 +278,14 @@ TEST_F(HardwareTest, ABatteryThatGoesAwayAnswersNotAvailableUntilItReturns) {
     EXPECT_DOUBLE_EQ(p.Number(BatteryPercent), 70);  // All: the one left
 
     // Other drivers remove the supply.
-    root.Remove("sys/class/power_supply/BAT1");
-    root.Remove("sys/class/power_supply/BAT0");
+    tree->Remove("sys/class/power_supply/BAT1");
+    tree->Remove("sys/class/power_supply/BAT0");
     p.NextPass();
     ExpectMissing(BatteryStatus, "", "No battery (/sys/class/power_supply)");
     ExpectMissing(BatteryPercent, "Battery=BAT0", "No battery \"BAT0\" (/sys/class/power_supply)");
 
-    root.Restore("hardware/laptop", "sys/class/power_supply/BAT0");
-    root.Restore("hardware/laptop", "sys/class/power_supply/BAT1");
+    tree->Restore("hardware/laptop", "sys/class/power_supply/BAT0");
+    tree->Restore("hardware/laptop", "sys/class/power_supply/BAT1");
     p.NextPass();
     EXPECT_DOUBLE_EQ(p.Number(BatteryPercent, "Battery=BAT1"), 90);
     EXPECT_EQ(p.Text(BatteryStatus), "Discharging");

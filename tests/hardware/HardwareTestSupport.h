@@ -18,7 +18,7 @@ enum HardwareSensor : int32_t { Temperature, Fan, Voltage, Power, BatteryPercent
 inline void CopyTree(const std::string& machine, const SystemRoot& root) {
     namespace fs = std::filesystem;
     fs::copy(SystemFixture("hardware/" + machine), root.path(),
-             fs::copy_options::recursive | fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing);
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 }
 
 }  // namespace nvtest

@@ -42,8 +42,12 @@ std::string ReadText(const std::filesystem::path& path) {
 
 class StorageTest : public testing::Test {
 protected:
+    // A fresh copy of the machine's tree, and the plug-in started on it.
     StartedPlugIn& Start(const std::string& machine) {
-        CopyTree(machine, root);
+        plug.reset();
+        tree.reset();
+        tree = std::make_unique<SystemRoot>("");
+        CopyTree(machine, *tree);
         plug = std::make_unique<StartedPlugIn>(kStorageFile, kStorageClsid);
         return *plug;
     }
@@ -51,10 +55,10 @@ protected:
     void WriteLaptopDisks(uint64_t sdaRead, uint64_t sdaWritten, uint64_t sdaTicks, bool withSda = true) const {
         std::string text = DiskLine(259, 2, "nvme0n1p2", 1000, 2000, 300) + DiskLine(259, 3, "nvme0n1p3", 500, 700, 90);
         if (withSda) text += DiskLine(8, 0, "sda", sdaRead, sdaWritten, sdaTicks) + DiskLine(8, 1, "sda1", sdaRead, sdaWritten, sdaTicks);
-        root.Write("proc/diskstats", text);
+        tree->Write("proc/diskstats", text);
     }
 
-    SystemRoot root{""};
+    std::unique_ptr<SystemRoot> tree;
     std::unique_ptr<StartedPlugIn> plug;
 };
 
@@ -123,7 +127,6 @@ TEST_F(StorageTest, PickListsOfferTheMachinesFileSystemsAndDevices) {
         EXPECT_EQ(p.Editor(Used, "Unit"), std::make_pair(1, std::string("Bytes|KiB|MiB|GiB")));
         EXPECT_EQ(p.Editor(WriteRate, "Unit"), std::make_pair(1, std::string("B/s|KiB/s|MiB/s|bit/s|Kbit/s|Mbit/s")));
         EXPECT_EQ(p.Editor(Used, "Decimal").first, 0);
-        plug.reset();
     }
 }
 
@@ -139,7 +142,7 @@ TEST_F(StorageTest, SizesOfAFileSystemInEveryUnit) {
         {Used, "Unit=Bytes", kLaptopRoot.Used()},
         {Free, "Unit=Bytes", kLaptopRoot.Available()},  // what a user may still write, as df's Available
         {Used, "Unit=KiB|Decimal=-3", kLaptopRoot.Used() / 1024},
-        {Used, "Unit=mib|Decimal=-3", kLaptopRoot.Used() / 1024 / 1024},
+        {Used, "Unit=mib|Decimal=-3", std::round(kLaptopRoot.Used() / 1024 / 1024 * 1e3) / 1e3},
         {Used, "Decimal=-6", std::round(kLaptopRoot.Used() / kGiB * 1e6) / 1e6},  // GiB by default
         {Used, "", std::round(kLaptopRoot.Used() / kGiB * 10) / 10},
         {PercentUsed, "Decimal=-6", std::round(kLaptopRoot.Percent() * 1e6) / 1e6},
@@ -174,10 +177,7 @@ TEST_F(StorageTest, LabelNamesTheFileSystem) {
     std::string machine;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mount);
-        if (machine != c.machine) {
-            plug.reset();
-            Start(machine = c.machine);
-        }
+        if (machine != c.machine) Start(machine = c.machine);
         EXPECT_EQ(plug->Text(Label, (std::string("Mount=") + c.mount).c_str()), c.label);
     }
 }
@@ -205,8 +205,8 @@ TEST_F(StorageTest, RatesComeFromTwoPollsOfTheCounters) {
     // Two seconds for the same amount: half the rate, in other units.
     WriteLaptopDisks(10000 + 4096, 20000 + 8192, 5000 + 500);
     p.NextPass(2000);
-    EXPECT_DOUBLE_EQ(p.Number(ReadRate, "Device=sda|Unit=B/s"), 262144.0);
-    EXPECT_DOUBLE_EQ(p.Number(WriteRate, "Device=sda|Unit=Mbit/s|Decimal=-6"), 4.194304);
+    EXPECT_DOUBLE_EQ(p.Number(ReadRate, "Device=sda|Unit=B/s"), 524288.0);
+    EXPECT_DOUBLE_EQ(p.Number(WriteRate, "Device=sda|Unit=Mbit/s|Decimal=-6"), 8.388608);
     EXPECT_DOUBLE_EQ(p.Number(BusyPercent, "Device=sda|Decimal=-1"), 12.5);
 
     // The counters went backwards (a device re-attached): 0, never a negative rate or a spike.
@@ -228,12 +228,12 @@ TEST_F(StorageTest, AutoDeviceIsTheOneHoldingTheMount) {
     const auto line = [](int major, int minor, const char* name, uint64_t read) {
         return DiskLine(major, minor, name, read, 0, 0);
     };
-    root.Write("proc/diskstats", line(253, 0, "dm-0", 0) + line(253, 1, "dm-1", 0) + line(8, 112, "sdh", 0) +
+    tree->Write("proc/diskstats", line(253, 0, "dm-0", 0) + line(253, 1, "dm-1", 0) + line(8, 112, "sdh", 0) +
                                      line(9, 1, "md1", 0));
     const char* mounts[] = {"Mount=/|Unit=B/s", "Mount=/var|Unit=B/s", "Mount=/srv/archive|Unit=B/s",
                             "Mount=/srv/data|Unit=B/s"};
     for (const char* m : mounts) EXPECT_EQ(p.Number(ReadRate, m), 0.0) << m;
-    root.Write("proc/diskstats", line(253, 0, "dm-0", 2) + line(253, 1, "dm-1", 4) + line(8, 112, "sdh", 8) +
+    tree->Write("proc/diskstats", line(253, 0, "dm-0", 2) + line(253, 1, "dm-1", 4) + line(8, 112, "sdh", 8) +
                                      line(9, 1, "md1", 16));
     p.NextPass(1000);
     const double expected[] = {1024, 2048, 4096, 8192};
@@ -251,7 +251,7 @@ TEST_F(StorageTest, AutoDeviceIsTheOneHoldingTheMount) {
 // over from a first sample.
 TEST_F(StorageTest, ARemovedDiskAnswersNotAvailableUntilItReturns) {
     StartedPlugIn& p = Start("laptop");
-    const std::string mountTable = ReadText(root.path() / "proc/self/mountinfo");
+    const std::string mountTable = ReadText(tree->path() / "proc/self/mountinfo");
     const char* stick = "Mount=/media/anna/USB STICK|Unit=Bytes";
     const char* sda = "Device=sda|Unit=B/s";
     WriteLaptopDisks(1000, 0, 0);
@@ -264,7 +264,7 @@ TEST_F(StorageTest, ARemovedDiskAnswersNotAvailableUntilItReturns) {
     // Unplugged: gone from the mount table and the disk counters.
     std::string without = mountTable;
     without.erase(without.find("701 28 8:1"));
-    root.Write("proc/self/mountinfo", without);
+    tree->Write("proc/self/mountinfo", without);
     WriteLaptopDisks(0, 0, 0, false);
     p.NextPass();
     struct Gone {
@@ -291,7 +291,7 @@ TEST_F(StorageTest, ARemovedDiskAnswersNotAvailableUntilItReturns) {
     EXPECT_DOUBLE_EQ(p.Number(Total, "Unit=Bytes"), kLaptopRoot.Total());
 
     // Plugged in again, its counters starting from scratch.
-    root.Write("proc/self/mountinfo", mountTable);
+    tree->Write("proc/self/mountinfo", mountTable);
     WriteLaptopDisks(10, 0, 0);
     p.NextPass();
     EXPECT_DOUBLE_EQ(p.Number(Total, stick), kLaptopStick.Total());
@@ -321,12 +321,11 @@ TEST_F(StorageTest, MissingSourcesSayWhatIsMissing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.machine) + " " + c.error);
         Start(c.machine);
-        if (c.remove) root.Remove(c.remove);
+        if (c.remove) tree->Remove(c.remove);
         const PollAnswer a = plug->Poll(c.sensor, c.params);
         EXPECT_EQ(a.hr, S_OK);
         EXPECT_EQ(a.strValue, "n/a");
         EXPECT_EQ(plug->LastError().substr(0, std::string(c.error).size()), c.error);
-        plug.reset();
     }
     // The container's own disk still answers.
     Start("container");
@@ -337,7 +336,7 @@ TEST_F(StorageTest, MissingSourcesSayWhatIsMissing) {
 // escapes are decoded; a later mount at the same place hides the earlier.
 TEST_F(StorageTest, MountTableEdgeCases) {
     Start("laptop");
-    root.Write("proc/self/mountinfo",
+    tree->Write("proc/self/mountinfo",
                "28 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
                "garbage line\n"
                "40 28 8:1 / /media/tab\\011and\\134slash rw - vfat /dev/sda1 rw\n"

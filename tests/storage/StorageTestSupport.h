@@ -18,7 +18,7 @@ enum StorageSensor : int32_t { Used, Free, Total, PercentUsed, ReadRate, WriteRa
 inline void CopyTree(const std::string& machine, const SystemRoot& root) {
     namespace fs = std::filesystem;
     fs::copy(SystemFixture("storage/" + machine), root.path(),
-             fs::copy_options::recursive | fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing);
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 }
 
 }  // namespace nvtest
