@@ -43,16 +43,8 @@ TEST_F(SessionTest, ExampleLayoutOpensQuietlyAndItsSensorsPoll) {
 
 TEST_F(SessionTest, ShippedDefaultValueFilesLoadAndWriteBackTheSame) {
     // Every plug-in module that ships has its lines in the files: load them all.
-    std::vector<std::unique_ptr<nvtest::InstalledPlugIn>> modules;
-    for (const auto& entry : std::filesystem::directory_iterator(nvtest::binDir())) {
-        const std::string stem = entry.path().stem().string();
-        if (entry.path().extension() != ".so" || stem == "NV2Gen_CPUinfo" || stem == "NV2Vis_Graph") continue;
-        if (stem.rfind("NV2Gen_", 0) == 0 || stem.rfind("NV2Vis_", 0) == 0) {
-            const auto kind = stem[3] == 'G' ? TPlugInKind::General : TPlugInKind::Visual;
-            modules.push_back(std::make_unique<nvtest::InstalledPlugIn>(stem, kind, stem.substr(7)));
-            EXPECT_TRUE(modules.back()->ok()) << stem;
-        }
-    }
+    const auto modules = nvtest::InstallShippedPlugIns({"NV2Gen_CPUinfo", "NV2Vis_Graph"});
+    for (const auto& module : modules) EXPECT_TRUE(module->ok());
     session->LoadPlugIns();
     const std::filesystem::path shipped = SourceDir() / "defaults";
     EXPECT_TRUE(session->LoadDefaultValueFiles(shipped).empty());
