@@ -74,9 +74,20 @@ const nvsys::TPlugInSpec kHardwareSpec{
 
 TNV2GEN_Hardware::~TNV2GEN_Hardware() = default;
 
-void TNV2GEN_Hardware::Started() { catalog_.reset(); }
+void TNV2GEN_Hardware::Started() {
+    catalog_.reset();
+    supplies_.reset();
+}
 
-void TNV2GEN_Hardware::Stopping() { catalog_.reset(); }
+void TNV2GEN_Hardware::Stopping() {
+    catalog_.reset();
+    supplies_.reset();
+}
+
+TPowerSupplies& TNV2GEN_Hardware::Supplies() {
+    if (!supplies_) supplies_ = std::make_unique<TPowerSupplies>(Files());
+    return *supplies_;
+}
 
 TChipCatalog& TNV2GEN_Hardware::Catalog() {
     if (!catalog_) {
@@ -106,7 +117,7 @@ nvsys::TReading TNV2GEN_Hardware::ReadChip(int32_t sensor, const nvsys::TParams&
 
 // The folder of the battery a user named, whatever the case they wrote it in.
 std::string TNV2GEN_Hardware::BatteryFolder(std::string_view battery) {
-    for (const std::string& name : ListBatteries(Files()))
+    for (const std::string& name : Supplies().Batteries())
         if (nv::SameTextAscii(name, battery)) return name;
     return std::string(battery);
 }
@@ -114,14 +125,14 @@ std::string TNV2GEN_Hardware::BatteryFolder(std::string_view battery) {
 std::vector<TBattery> TNV2GEN_Hardware::Batteries(std::string_view battery, std::string& why) {
     std::vector<TBattery> batteries;
     if (battery.empty() || nv::SameTextAscii(battery, kAllBatteries)) {
-        for (const std::string& name : ListBatteries(Files()))
-            if (auto b = hardware::ReadBattery(Files(), name)) batteries.push_back(std::move(*b));
+        for (const std::string& name : Supplies().Batteries())
+            if (auto b = Supplies().Read(name)) batteries.push_back(std::move(*b));
         if (batteries.empty()) why = std::string("No battery (") + kPowerSupplyFolder + ")";
     } else {
-        std::optional<TBattery> b = hardware::ReadBattery(Files(), battery);
+        std::optional<TBattery> b = Supplies().Read(battery);
         if (!b) {
             const std::string folder = BatteryFolder(battery);
-            if (folder != battery) b = hardware::ReadBattery(Files(), folder);
+            if (folder != battery) b = Supplies().Read(folder);
         }
         if (b)
             batteries.push_back(std::move(*b));
@@ -163,7 +174,7 @@ std::string TNV2GEN_Hardware::PickList(int32_t sensor, std::string_view param) {
     if (sensor == hsBatteryTimeLeft && nv::SameTextAscii(param, nvsys::kUnitName)) return kTimeUnits;
     if (nv::SameTextAscii(param, kBatteryName)) {
         std::string choices = kAllBatteries;
-        for (const std::string& name : ListBatteries(Files()))
+        for (const std::string& name : Supplies().Batteries())
             if (name.find('|') == std::string::npos) choices += "|" + name;
         return choices;
     }

@@ -49,7 +49,10 @@ private:
     std::vector<TBattery> Batteries(std::string_view battery, std::string& why);
     std::string BatteryFolder(std::string_view battery);
 
+    TPowerSupplies& Supplies();
+
     std::unique_ptr<TChipCatalog> catalog_;
+    std::unique_ptr<TPowerSupplies> supplies_;
 };
 
 }  // namespace hardware

@@ -25,11 +25,25 @@ bool Is(const TBattery& b, std::string_view status) { return b.Status == status;
 
 }  // namespace
 
-std::optional<TBattery> ReadBattery(nvsys::TFileCache& files, std::string_view name) {
+const std::string& TPowerSupplies::TypeOf(const std::string& name) {
+    auto found = types_.find(name);
+    if (found == types_.end()) {
+        std::string type;
+        files_.ReadLine(std::string(kPowerSupplyFolder) + "/" + name + "/type", type);
+        found = types_.emplace(name, std::move(type)).first;
+    }
+    return found->second;
+}
+
+std::optional<TBattery> TPowerSupplies::Read(std::string_view name) {
     if (!ValidName(name)) return std::nullopt;
-    const std::string folder = std::string(kPowerSupplyFolder) + "/" + std::string(name);
-    const nvsys::TFileCache::TSource source = files.Read(folder + "/uevent");
-    if (!source.Present()) return std::nullopt;
+    folder_.assign(kPowerSupplyFolder).append(1, '/').append(name).append("/uevent");
+    const nvsys::TFileCache::TSource source = files_.Read(folder_);
+    if (!source.Present()) {
+        // Gone: what comes back under this name may be another supply.
+        if (auto known = types_.find(name); known != types_.end()) types_.erase(known);
+        return std::nullopt;
+    }
 
     TBattery battery;
     battery.Name.assign(name);
@@ -63,11 +77,11 @@ std::optional<TBattery> ReadBattery(nvsys::TFileCache& files, std::string_view n
         else if (key == "TIME_TO_EMPTY_NOW") battery.SecondsToEmpty = Number(value);
         else if (key == "TIME_TO_FULL_NOW") battery.SecondsToFull = Number(value);
     }
-    // Kernels before 5.x leave the type out of uevent: ask the type file then.
-    std::string typeLine;
-    if (!type) {
-        files.ReadLine(folder + "/type", typeLine);
-        type = typeLine;
+    // Older kernels leave the type out of uevent: the type file tells.
+    if (type) {
+        if (auto known = types_.find(name); known == types_.end()) types_.emplace(std::string(name), std::string(*type));
+    } else {
+        type = TypeOf(battery.Name);
     }
     if (*type != "Battery" || !present) return std::nullopt;
     if (battery.Status.empty()) battery.Status = "Unknown";
@@ -84,15 +98,19 @@ std::optional<TBattery> ReadBattery(nvsys::TFileCache& files, std::string_view n
     return battery;
 }
 
-std::vector<std::string> ListBatteries(nvsys::TFileCache& files) {
+std::vector<std::string> TPowerSupplies::Batteries() {
     std::vector<std::string> names;
-    const std::vector<std::string>* supplies = files.List(kPowerSupplyFolder);
-    if (!supplies) return names;
-    std::string type;
-    for (const std::string& name : *supplies) {
-        files.ReadLine(std::string(kPowerSupplyFolder) + "/" + name + "/type", type);
-        if (type == "Battery") names.push_back(name);
+    const std::vector<std::string>* supplies = files_.List(kPowerSupplyFolder);
+    // Supplies no longer listed are forgotten.
+    for (auto it = types_.begin(); it != types_.end();) {
+        if (supplies && std::binary_search(supplies->begin(), supplies->end(), it->first))
+            ++it;
+        else
+            it = types_.erase(it);
     }
+    if (!supplies) return names;
+    for (const std::string& name : *supplies)
+        if (TypeOf(name) == "Battery") names.push_back(name);
     return names;
 }
 

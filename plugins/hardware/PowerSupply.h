@@ -2,6 +2,7 @@
 // uevent file holds all its figures in one read.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,12 +27,26 @@ struct TBattery {
     std::optional<double> SecondsToFull;
 };
 
-// The battery called name, read from its uevent; empty when there is no such
-// battery now (removed, or the supply is not present).
-std::optional<TBattery> ReadBattery(nvsys::TFileCache& files, std::string_view name);
+// The power supplies of a tree, read through its file cache. A supply's type
+// never changes while it is there: it is read once, from the uevent where
+// the kernel writes it there, else from the type file.
+class TPowerSupplies {
+public:
+    explicit TPowerSupplies(nvsys::TFileCache& files) : files_(files) {}
 
-// The names of the supplies of type Battery, in name order.
-std::vector<std::string> ListBatteries(nvsys::TFileCache& files);
+    // The battery called name; empty when there is no such battery now
+    // (removed, or the supply is not present).
+    std::optional<TBattery> Read(std::string_view name);
+    // The names of the supplies of type Battery, in name order.
+    std::vector<std::string> Batteries();
+
+private:
+    const std::string& TypeOf(const std::string& name);
+
+    nvsys::TFileCache& files_;
+    std::map<std::string, std::string, std::less<>> types_;
+    std::string folder_;
+};
 
 // Charge in percent: the firmware's capacity for one battery; the energy of
 // all over their full energy for several (capacities averaged when a battery
