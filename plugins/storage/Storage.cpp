@@ -53,6 +53,13 @@ std::string DecodeLabel(std::string_view text) {
     return label;
 }
 
+// The Mount parameter as the mount table writes mount points: "/home/" is "/home".
+std::string MountOf(const nvsys::TParams& params) {
+    std::string mount(params.Get(kMountName));
+    while (mount.size() > 1 && mount.back() == '/') mount.pop_back();
+    return mount;
+}
+
 }  // namespace
 
 const nvsys::TPlugInSpec kStorageSpec{
@@ -137,7 +144,7 @@ nvsys::TReading TNV2GEN_Storage::Read(int32_t sensor, const nvsys::TParams& para
 }
 
 nvsys::TReading TNV2GEN_Storage::ReadSpace(int32_t sensor, const nvsys::TParams& params) {
-    const std::string mountPoint(params.Get(kMountName));
+    const std::string mountPoint = MountOf(params);
     const std::vector<TMount>* mounts = Mounts();
     if (!mounts) return nvsys::TReading::Missing(std::string("No mount table (") + kMountInfoFile + ")");
     // statvfs of a folder whose disk was removed would answer the disk below it.
@@ -162,7 +169,7 @@ const TDiskCounters* TNV2GEN_Storage::DeviceOf(const nvsys::TParams& params,
         if (!disk) why = "No block device \"" + std::string(device) + "\" (" + kDiskStatsFile + ")";
         return disk;
     }
-    const std::string mountPoint(params.Get(kMountName));
+    const std::string mountPoint = MountOf(params);
     const std::vector<TMount>* mounts = Mounts();
     const TMount* mount = mounts ? FindMount(*mounts, mountPoint) : nullptr;
     if (!mount) {
@@ -202,7 +209,7 @@ nvsys::TReading TNV2GEN_Storage::ReadDevice(int32_t sensor, const nvsys::TParams
 
 // The file system's label where udev lists one, else its device.
 nvsys::TReading TNV2GEN_Storage::ReadLabel(const nvsys::TParams& params) {
-    const std::string mountPoint(params.Get(kMountName));
+    const std::string mountPoint = MountOf(params);
     const std::vector<TMount>* mounts = Mounts();
     if (!mounts) return nvsys::TReading::Missing(std::string("No mount table (") + kMountInfoFile + ")");
     const TMount* mount = FindMount(*mounts, mountPoint);

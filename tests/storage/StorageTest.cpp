@@ -149,6 +149,7 @@ TEST_F(StorageTest, SizesOfAFileSystemInEveryUnit) {
         {PercentUsed, "", 51},
         // A mount point with a blank, written \040 in the mount table.
         {Total, "Mount=/media/anna/USB STICK|Unit=Bytes", kLaptopStick.Total()},
+        {Total, "Mount=/media/anna/USB STICK/|Unit=Bytes", kLaptopStick.Total()},
         {PercentUsed, "Mount=/media/anna/USB STICK|Decimal=-4", std::round(kLaptopStick.Percent() * 1e4) / 1e4},
     };
     for (const Case& c : cases) {
