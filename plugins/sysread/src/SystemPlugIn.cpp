@@ -43,6 +43,12 @@ std::string_view TParams::Get(std::string_view name) const {
     return {};
 }
 
+bool TParams::Has(std::string_view name) const {
+    for (const TParamSpec& p : sensor_.Params)
+        if (nv::SameTextAscii(name, p.Name)) return true;
+    return false;
+}
+
 int TParams::Decimal() const { return DecimalParam(Get(kDecimalName)); }
 
 // ---- TSystemPlugIn -------------------------------------------------------
@@ -169,7 +175,8 @@ HRESULT TSystemPlugIn::Poll(int32_t index, const char* params, const char** name
             case TReading::TKind::Number:
                 *kind = 0;
                 *strValue = "";
-                *numValue = RoundToDecimal(reading.Number, parsed.Decimal());
+                *numValue = parsed.Has(kDecimalName) ? RoundToDecimal(reading.Number, parsed.Decimal())
+                                                     : reading.Number;
                 break;
             case TReading::TKind::Text:
                 text_ = std::move(reading.Text);

@@ -15,7 +15,8 @@
 // - Poll parses the parameter string per poll (a sensor's parameters never
 //   leak into another sensor's poll); a parameter the poll leaves out or
 //   leaves empty takes its default.
-// - A number is rounded by the sensor's "Decimal" parameter when it has one.
+// - A number is rounded by the sensor's "Decimal" parameter when it has one,
+//   and left as read when it has none.
 // - A Missing reading answers the text "n/a" (kind 1, number 0) with S_OK and
 //   makes its text the last error.
 // - Sources are read through Files(), one cache per object below the root of
@@ -38,6 +39,9 @@
 #include "Rates.h"
 #include "Reading.h"
 #include "Units.h"
+
+// Like the frame's classes it derives from, internal to each module.
+#pragma GCC visibility push(hidden)
 
 namespace nvsys {
 
@@ -80,6 +84,8 @@ public:
     TParams(TSystemPlugIn& plugin, int32_t sensor, std::string_view params);
     // The value of the sensor's parameter name; empty for a name the sensor lacks.
     std::string_view Get(std::string_view name) const;
+    // True when the sensor has the parameter name.
+    bool Has(std::string_view name) const;
     // The Decimal parameter (0 when the sensor has none).
     int Decimal() const;
 
@@ -166,3 +172,5 @@ private:
 };
 
 }  // namespace nvsys
+
+#pragma GCC visibility pop
