@@ -5,6 +5,8 @@
 
 #include <nvinspector/EditorSupportLists.hpp>
 
+#include "InstalledPlugIn.h"
+
 #include "SessionTestSupport.h"
 
 namespace {
@@ -40,20 +42,10 @@ TEST_F(SessionTest, ExampleLayoutOpensQuietlyAndItsSensorsPoll) {
 }
 
 TEST_F(SessionTest, ShippedDefaultValueFilesLoadAndWriteBackTheSame) {
-    // Every plug-in built beside the program takes part: the shipped
-    // defaults of each must be what its own descriptions write back.
-    std::vector<std::unique_ptr<sessiontest::Delivered>> others;
-    for (const auto& entry : std::filesystem::directory_iterator(nvtest::binDir())) {
-        const std::string module = entry.path().stem().string();
-        const bool general = module.starts_with("NV2Gen_"), visual = module.starts_with("NV2Vis_");
-        if ((!general && !visual) || entry.path().extension() != ".so" || module == "NV2Gen_CPUinfo" ||
-            module == "NV2Vis_Graph")
-            continue;
-        others.push_back(std::make_unique<sessiontest::Delivered>(module));
-        ASSERT_TRUE(others.back()->Register(general ? TPlugInKind::General : TPlugInKind::Visual, module)) << module;
-    }
-    if (!others.empty()) session->LoadPlugIns();
-
+    // Every plug-in module that ships has its lines in the files: load them all.
+    const auto modules = nvtest::InstallShippedPlugIns({"NV2Gen_CPUinfo", "NV2Vis_Graph"});
+    for (const auto& module : modules) EXPECT_TRUE(module->ok());
+    session->LoadPlugIns();
     const std::filesystem::path shipped = SourceDir() / "defaults";
     EXPECT_TRUE(session->LoadDefaultValueFiles(shipped).empty());
     SaveDefaultValueFiles(TFileLocations{shipped, dir.path()}, session->GenEditorSupport(), session->VisEditorSupport(),

@@ -7,7 +7,9 @@
 
 #include <dlfcn.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <nvplatform/Registry.hpp>
 #include <nvplatform/ComPtr.hpp>
@@ -49,5 +51,24 @@ private:
     void* handle_ = nullptr;
     bool ok_ = false;
 };
+
+// Every plug-in module that ships (NV2Gen_*.so and NV2Vis_*.so in the bin
+// folder) but the ones named in `except`, installed under the name of its
+// file after the prefix; check ok() of each.
+inline std::vector<std::unique_ptr<InstalledPlugIn>> InstallShippedPlugIns(const std::vector<std::string>& except) {
+    std::vector<std::unique_ptr<InstalledPlugIn>> modules;
+    for (const auto& entry : std::filesystem::directory_iterator(binDir())) {
+        const std::string stem = entry.path().stem().string();
+        if (entry.path().extension() != ".so") continue;
+        bool skip = false;
+        for (const std::string& name : except) skip = skip || name == stem;
+        if (skip) continue;
+        if (stem.rfind("NV2Gen_", 0) == 0)
+            modules.push_back(std::make_unique<InstalledPlugIn>(stem, nv::TPlugInKind::General, stem.substr(7)));
+        else if (stem.rfind("NV2Vis_", 0) == 0)
+            modules.push_back(std::make_unique<InstalledPlugIn>(stem, nv::TPlugInKind::Visual, stem.substr(7)));
+    }
+    return modules;
+}
 
 }  // namespace nvtest

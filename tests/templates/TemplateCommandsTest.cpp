@@ -6,6 +6,7 @@
 #include <nvtemplates/TemplateFolders.hpp>
 
 #include "CommandsTestSupport.h"
+#include "InstalledPlugIn.h"
 
 namespace {
 
@@ -195,6 +196,11 @@ TEST_F(TemplateCommandsTest, TwoFormsAreAppendedAndAVisualWithoutContentGetsOne)
 }
 
 TEST_F(TemplateCommandsTest, ShippedTemplatesCreateQuietlyAreWhatTheEditorWritesAndSurviveASave) {
+    // The shipped templates use every shipped plug-in.
+    const auto modules = nvtest::InstallShippedPlugIns({"NV2Gen_CPUinfo", "NV2Vis_Graph"});
+    for (const auto& module : modules) EXPECT_TRUE(module->ok());
+    session->NewDocument();  // nothing holds the plug-ins while they load again
+    session->LoadPlugIns();
     TTemplateList list(dir.path() / "user");
     const std::vector<std::string> reports = list.LoadFolders(ShippedTemplateFolder(nvtest::binDir()));
     EXPECT_TRUE(reports.empty()) << reports.front();
