@@ -98,7 +98,7 @@ std::map<std::string, std::string> ReadAddresses() {
 
 TNetwork::TNetwork() : TSystemPlugIn(kSpec) {}
 
-const std::vector<std::string>* TNetwork::Interfaces() { return Files().List(kNetFolder); }
+const std::vector<std::string>* TNetwork::Interfaces() { return Files().ListFolders(kNetFolder); }
 
 bool TNetwork::IsLoopback(const std::string& name) {
     std::string type;

@@ -65,11 +65,18 @@ TEST_F(FileCacheTest, AMissingFileIsMissingUntilItReturns) {
     EXPECT_EQ(Text("/sys/class/net/eth1/statistics/rx_bytes"), "17\n");
     ASSERT_NE(cache.List("/sys/class/net"), nullptr);
     EXPECT_EQ(*cache.List("/sys/class/net"), (std::vector<std::string>{"eth0", "eth1"}));
+    // Folders only: no plain files, links to folders count.
+    WriteFile(root.path() / "sys/class/net/bonding_masters", "bond0\n");
+    std::filesystem::create_directory_symlink(root.path() / "sys/class/net/eth0", root.path() / "sys/class/net/veth0");
+    clock.now += 1000;
+    EXPECT_EQ(*cache.List("/sys/class/net"), (std::vector<std::string>{"bonding_masters", "eth0", "eth1", "veth0"}));
+    EXPECT_EQ(*cache.ListFolders("/sys/class/net"), (std::vector<std::string>{"eth0", "eth1", "veth0"}));
+    std::filesystem::remove(root.path() / "sys/class/net/veth0");
 
     std::filesystem::remove_all(root.path() / "sys/class/net/eth1");
     clock.now += 1000;
     EXPECT_EQ(Text("/sys/class/net/eth1/statistics/rx_bytes"), "(missing)");
-    EXPECT_EQ(*cache.List("/sys/class/net"), (std::vector<std::string>{"eth0"}));
+    EXPECT_EQ(*cache.ListFolders("/sys/class/net"), (std::vector<std::string>{"eth0"}));
 
     std::string line = "old";
     EXPECT_FALSE(cache.ReadLine("/sys/class/net/eth1/operstate", line).Present());

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,10 +70,19 @@ TFileCache::TSource TFileCache::ReadLine(std::string_view systemPath, std::strin
 }
 
 const std::vector<std::string>* TFileCache::List(std::string_view systemPath) {
+    return Listing(lists_, systemPath, false);
+}
+
+const std::vector<std::string>* TFileCache::ListFolders(std::string_view systemPath) {
+    return Listing(folderLists_, systemPath, true);
+}
+
+const std::vector<std::string>* TFileCache::Listing(std::map<std::string, TListEntry, std::less<>>& lists,
+                                                    std::string_view systemPath, bool foldersOnly) {
     const uint64_t now = clock_.NowMs();
-    auto found = lists_.find(systemPath);
-    if (found == lists_.end()) {
-        found = lists_.emplace(std::string(systemPath), TListEntry{}).first;
+    auto found = lists.find(systemPath);
+    if (found == lists.end()) {
+        found = lists.emplace(std::string(systemPath), TListEntry{}).first;
     } else if (Fresh(found->second.ReadAtMs, now)) {
         return found->second.Present ? &found->second.Names : nullptr;
     }
@@ -86,7 +96,15 @@ const std::vector<std::string>* TFileCache::List(std::string_view systemPath) {
     if (!dir) return nullptr;
     while (const dirent* item = ::readdir(dir)) {
         const std::string_view name = item->d_name;
-        if (name != "." && name != "..") entry.Names.emplace_back(name);
+        if (name == "." || name == "..") continue;
+        if (foldersOnly && item->d_type != DT_DIR) {
+            // Links (as /sys/class/net's entries are) and unknown types: ask what they lead to.
+            struct stat info {};
+            const std::string full = path_ + "/" + std::string(name);
+            if (item->d_type != DT_LNK && item->d_type != DT_UNKNOWN) continue;
+            if (::stat(full.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+        }
+        entry.Names.emplace_back(name);
     }
     ::closedir(dir);
     std::sort(entry.Names.begin(), entry.Names.end());

@@ -37,6 +37,9 @@ public:
     // Names in the folder systemPath (not "." and ".."), sorted; null when
     // the folder is missing. Valid until the next List of that path or Clear.
     const std::vector<std::string>* List(std::string_view systemPath);
+    // As List, only the entries that are folders or links to folders (the
+    // interfaces of /sys/class/net, not its file bonding_masters).
+    const std::vector<std::string>* ListFolders(std::string_view systemPath);
 
     // Forgets every entry: the next read of each goes to the file.
     void Clear();
@@ -58,12 +61,15 @@ private:
         std::vector<std::string> Names;
     };
     bool Fresh(uint64_t readAtMs, uint64_t now) const;
+    const std::vector<std::string>* Listing(std::map<std::string, TListEntry, std::less<>>& lists,
+                                            std::string_view systemPath, bool foldersOnly);
 
     std::string root_;
     TMonotonicClock& clock_;
     uint64_t freshMs_;
     std::map<std::string, TFileEntry, std::less<>> files_;
     std::map<std::string, TListEntry, std::less<>> lists_;
+    std::map<std::string, TListEntry, std::less<>> folderLists_;
     std::string path_;  // reused for the full path
     uint64_t diskReads_ = 0;
 };
