@@ -4,7 +4,7 @@
 
 #include <nv2/NV2PlugInTypes.h>
 
-#include "../cpuinfo/Numbers.h"
+#include <nvsysread/Numbers.h>
 
 namespace prometheus {
 
@@ -282,7 +282,7 @@ HRESULT TNV2GEN_Prometheus::Poll(int32_t index, const char* params, const char**
         switch (index) {
             case kValueSensor:
                 if (result->Value)
-                    *numValue = cpuinfo::RoundToDecimal(*result->Value, binding.Params.Decimal);
+                    *numValue = nvsys::RoundToDecimal(*result->Value, binding.Params.Decimal);
                 else
                     NotAvailable(result->ValueError.c_str(), kind, strValue, numValue);
                 break;

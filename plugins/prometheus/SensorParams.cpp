@@ -4,7 +4,7 @@
 
 #include <nv2/NV2PlugInTypes.h>
 
-#include "../cpuinfo/Numbers.h"
+#include <nvsysread/Numbers.h>
 
 namespace prometheus {
 
@@ -57,10 +57,10 @@ TSensorParams ParseSensorParams(std::string_view text) {
         } else if (nv::SameTextAscii(name, "LABEL")) {
             if (!value.empty()) params.Label.assign(value);
         } else if (nv::SameTextAscii(name, "TIMEOUT")) {
-            if (const auto ms = cpuinfo::ParseInteger(UpToSecondEquals(value)))
+            if (const auto ms = nvsys::ParseInteger(UpToSecondEquals(value)))
                 params.TimeoutMs = std::clamp(*ms, kMinTimeoutMs, kMaxTimeoutMs);
         } else if (nv::SameTextAscii(name, "DECIMAL")) {
-            if (const auto digit = cpuinfo::ParseInteger(UpToSecondEquals(value)))
+            if (const auto digit = nvsys::ParseInteger(UpToSecondEquals(value)))
                 params.Decimal = static_cast<int8_t>(std::clamp(*digit, -kDecimalLimit, kDecimalLimit));
         }
     }
