@@ -362,7 +362,13 @@ void drawSmooth(const Surface& s, const SmoothFigure& figure, const SmoothInk& i
     if (ink.stroke) {
         figurePath(cr.get(), figure, figure.box, bandMiddle, 0.5);
         cairo_set_line_width(cr.get(), double(ink.width));
-        cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
+        // Curves are flattened into many short segments whose joins bend by
+        // next to nothing: a bevel there looks the same as a round join and
+        // costs a fraction. Corners (polygons, a pie's or chord's) are round,
+        // as those of lines.
+        const bool corners =
+            figure.kind == SmoothKind::Polygon || figure.kind == SmoothKind::Pie || figure.kind == SmoothKind::Chord;
+        cairo_set_line_join(cr.get(), corners ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_BEVEL);
         cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_BUTT);
         setSource(cr.get(), ink.strokePixel);
         cairo_stroke(cr.get());

@@ -66,16 +66,27 @@ ArcFigure ArcFigure::make(ArcKind kind, Box box, int64_t xStart, int64_t yStart,
     f.sweep = normalised(f.from - to);
     if (f.sweep < kSameAngle || kTwoPi - f.sweep < kSameAngle)
         f.sweep = kTwoPi;
+    f.sx = std::cos(f.from);
+    f.sy = std::sin(f.from);
+    f.ex = std::cos(f.from - f.sweep);
+    f.ey = std::sin(f.from - f.sweep);
     return f;
 }
 
 bool ArcFigure::whole() const { return sweep >= kTwoPi; }
 
+// By the signs of cross products rather than angles: the pixel filters ask
+// this for every pixel of a figure.
 bool ArcFigure::withinSweep(double x, double y) const {
     const double dx = x - cx, dy = y - cy;
-    if (whole() || (dx == 0 && dy == 0))
+    if (whole())
         return true;
-    return normalised(from - std::atan2(dy, dx)) <= sweep;
+    // cross(a, b) > 0: b lies at a larger angle than a, within half a turn.
+    const double fromEnd = ex * dy - ey * dx, toStart = dx * sy - dy * sx;
+    if (sweep <= kTwoPi / 2)
+        return fromEnd >= 0 && toStart >= 0;
+    // A sweep past half a turn: all but the (smaller) rest of the turn.
+    return !(fromEnd < 0 && toStart < 0);
 }
 
 void ArcFigure::pointAt(double angle, double rx, double ry, double& x, double& y) const {

@@ -17,6 +17,8 @@ struct ArcFigure {
     double cx = 0, cy = 0;   // centre of the box, in pixel-edge coordinates
     double from = 0;         // angle of the start ray: atan2 on the screen's axes (y down)
     double sweep = 0;        // counter-clockwise on the screen (decreasing angle), in (0, 2 pi]
+    // Directions of the start and end rays, for the sweep test.
+    double sx = 0, sy = 0, ex = 0, ey = 0;
 
     // The figure from the DC call's arguments; rays of the same direction (or
     // a point at the centre) give the whole ellipse.
