@@ -1,7 +1,9 @@
 // What ships beside the editor: the example layout opens with the delivered
 // plug-ins without a message and polls live; the default-value files load
 // without a report and are what the editor itself would write back.
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include <nvinspector/EditorSupportLists.hpp>
 
@@ -40,6 +42,21 @@ TEST_F(SessionTest, ExampleLayoutOpensQuietlyAndItsSensorsPoll) {
 }
 
 TEST_F(SessionTest, ShippedDefaultValueFilesLoadAndWriteBackTheSame) {
+    // The files hold the defaults of every delivered plug-in: all of them
+    // are loaded here, not only the two of the other tests.
+    std::vector<std::unique_ptr<sessiontest::Delivered>> others;
+    for (const auto& entry : std::filesystem::directory_iterator(nvtest::binDir())) {
+        const std::string module = entry.path().stem().string();
+        const bool visual = module.rfind("NV2Vis_", 0) == 0, general = module.rfind("NV2Gen_", 0) == 0;
+        if (entry.path().extension() != ".so" || (!visual && !general) || module == "NV2Vis_Graph" ||
+            module == "NV2Gen_CPUinfo")
+            continue;
+        others.push_back(std::make_unique<sessiontest::Delivered>(module));
+        ASSERT_TRUE(others.back()->Register(visual ? TPlugInKind::Visual : TPlugInKind::General, module)) << module;
+    }
+    session.reset();
+    session = std::make_unique<TEditorSession>(HeadlessServices(boxes, time, desktop, &options));
+    session->LoadPlugIns();
     const std::filesystem::path shipped = SourceDir() / "defaults";
     EXPECT_TRUE(session->LoadDefaultValueFiles(shipped).empty());
     SaveDefaultValueFiles(TFileLocations{shipped, dir.path()}, session->GenEditorSupport(), session->VisEditorSupport(),
