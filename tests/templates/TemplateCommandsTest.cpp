@@ -195,6 +195,24 @@ TEST_F(TemplateCommandsTest, TwoFormsAreAppendedAndAVisualWithoutContentGetsOne)
 }
 
 TEST_F(TemplateCommandsTest, ShippedTemplatesCreateQuietlyAreWhatTheEditorWritesAndSurviveASave) {
+    // The shipped templates use every delivered plug-in, not only the two of
+    // the other tests: all of them are loaded here.
+    std::vector<std::unique_ptr<sessiontest::Delivered>> others;
+    for (const auto& entry : fs::directory_iterator(nvtest::binDir())) {
+        const std::string module = entry.path().stem().string();
+        const bool visual = module.rfind("NV2Vis_", 0) == 0, general = module.rfind("NV2Gen_", 0) == 0;
+        if (entry.path().extension() != ".so" || (!visual && !general) || module == "NV2Vis_Graph" ||
+            module == "NV2Gen_CPUinfo")
+            continue;
+        others.push_back(std::make_unique<sessiontest::Delivered>(module));
+        ASSERT_TRUE(others.back()->Register(visual ? TPlugInKind::Visual : TPlugInKind::General, module)) << module;
+    }
+    commands.reset();
+    session.reset();
+    session = std::make_unique<TEditorSession>(HeadlessServices(boxes, time, desktop, &options));
+    session->ApplyDesktopOptions();
+    session->LoadPlugIns();
+    commands = std::make_unique<TEditorCommands>(*session);
     TTemplateList list(dir.path() / "user");
     const std::vector<std::string> reports = list.LoadFolders(ShippedTemplateFolder(nvtest::binDir()));
     EXPECT_TRUE(reports.empty()) << reports.front();
