@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include <nv2/NV2AutoUpdateInterface.h>
+#include <nvplatform/resources.h>
 
 #include "TempDir.h"
 
@@ -123,6 +124,13 @@ std::vector<TParameterAnswer> DescribedParameters(const TModule& module) {
 
 // ---- contracts ----------------------------------------------------------------
 
+namespace {
+uint32_t BigEndian(const std::string& s, size_t at) {
+    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
+           uint8_t(s[at + 3]);
+}
+}  // namespace
+
 void ExpectIdentity(const TModule& module, uint16_t version, const std::string& updateFile) {
     SCOPED_TRACE(module.Name);
     HRESULT hr = E_FAIL;
@@ -170,6 +178,20 @@ void ExpectIdentity(const TModule& module, uint16_t version, const std::string& 
     EXPECT_FALSE(plug.as<INV2VisPlug4>()) << "version 1 of the visual interface, as the Graph";
     EXPECT_FALSE(plug.as<INV2VisEditorSupport2>());
     EXPECT_EQ(plug->Terminate(), S_OK);
+
+    // The library carries its version and a 32 x 32 icon for the palette.
+    const std::string file = (nvtest::binDir() / module.File).string();
+    NvFileVersion fileVersion{};
+    ASSERT_TRUE(NvGetFileVersionInfo(file.c_str(), &fileVersion));
+    EXPECT_EQ(fileVersion.fileVersion[0], version / 100);
+    DWORD size = 0;
+    ASSERT_TRUE(NvGetFileIcon(file.c_str(), nullptr, &size));
+    std::string icon(size, '\0');
+    ASSERT_TRUE(NvGetFileIcon(file.c_str(), reinterpret_cast<BYTE*>(icon.data()), &size));
+    ASSERT_GT(icon.size(), 24u);
+    EXPECT_EQ(icon.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(BigEndian(icon, 16), 32u);
+    EXPECT_EQ(BigEndian(icon, 20), 32u);
 }
 
 void ExpectParameters(const TModule& module, const std::vector<TParameterAnswer>& expected) {
@@ -368,11 +390,6 @@ void ExpectEveryChoiceTaken(const TModule& module, const std::string& parameter,
 // ---- pictures -----------------------------------------------------------------
 
 namespace {
-
-uint32_t BigEndian(const std::string& s, size_t at) {
-    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
-           uint8_t(s[at + 3]);
-}
 
 std::string ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -121,7 +121,8 @@ std::vector<TParameterAnswer> DescribedParameters(const TModule& module);
 
 // Name, versions, information entries (a bad index fails with "Index out of
 // bounds"), the update address ending in updateFile, Setup answering
-// E_NOTIMPL, the interfaces the Graph has and no newer visual one.
+// E_NOTIMPL, the interfaces the Graph has and no newer visual one; the
+// library's version record and its 32 x 32 icon.
 void ExpectIdentity(const TModule& module, uint16_t version, const std::string& updateFile);
 // The parameters as described, each with a description of its own; names
 // answer their value editor ignoring case, and unknown names or indexes
