@@ -54,7 +54,7 @@ constexpr TDescription kDescription{
 
 }  // namespace
 
-TBar::TBar() : TVisualPlugIn(kDescription) {}
+TBar::TBar() : TVisualPlugIn(kDescription) { ApplyDefaults(); }
 
 bool TBar::ApplySetting(const std::string& name, const std::string& value) {
     if (const auto applied = ApplyFormatSetting(format_, name, value)) return *applied;

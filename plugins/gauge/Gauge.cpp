@@ -77,7 +77,7 @@ RECT Intersection(const RECT& a, const RECT& b) {
 
 }  // namespace
 
-TGauge::TGauge() : TVisualPlugIn(kDescription) {}
+TGauge::TGauge() : TVisualPlugIn(kDescription) { ApplyDefaults(); }
 
 bool TGauge::ApplySetting(const std::string& name, const std::string& value) {
     if (const auto applied = ApplyFormatSetting(format_, name, value)) return *applied;

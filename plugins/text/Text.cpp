@@ -52,7 +52,7 @@ int32_t Half(int64_t value) { return int32_t(value >= 0 ? value / 2 : -((-value 
 
 }  // namespace
 
-TText::TText() : TVisualPlugIn(kDescription) {}
+TText::TText() : TVisualPlugIn(kDescription) { ApplyDefaults(); }
 
 bool TText::ApplySetting(const std::string& name, const std::string& value) {
     if (const auto applied = ApplyFormatSetting(format_, name, value)) return *applied;

@@ -109,8 +109,7 @@ HRESULT TVisualPlugIn::Init(HDC dc) {
         bounds_ = RECT{};
         value_ = TValue{};
         backdrop_.Forget();
-        for (const auto list : {description_.Parameters, description_.Optional})
-            for (const TParameter& p : list) Apply(nv::UpperCaseAscii(p.Name), p.Default);
+        ApplyDefaults();
         lastError_.clear();
     });
 }
@@ -142,6 +141,11 @@ HRESULT TVisualPlugIn::SetConfigString(const char* config) {
         for (const nv::NameValuePair& pair : nv::SplitNameValuePairs(config))
             Apply(nv::UpperCaseAscii(pair.Name), pair.Value);
     });
+}
+
+void TVisualPlugIn::ApplyDefaults() {
+    for (const auto list : {description_.Parameters, description_.Optional})
+        for (const TParameter& p : list) Apply(nv::UpperCaseAscii(p.Name), p.Default);
 }
 
 void TVisualPlugIn::Apply(const std::string& name, const std::string& value) {

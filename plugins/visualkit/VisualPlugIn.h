@@ -88,6 +88,9 @@ protected:
     // failure; before each step the visual names it with Step.
     virtual void Draw(TCanvas& canvas, const RECT& bounds) = 0;
 
+    // Every parameter to its described default, as Init does; each visual's
+    // constructor calls it too, so an instance never holds unset values.
+    void ApplyDefaults();
     // The text GetLastError answers if the coming step fails.
     void Step(const char* text) { lastError_.set(text); }
     const TValue& Value() const { return value_; }

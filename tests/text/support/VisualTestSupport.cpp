@@ -360,6 +360,18 @@ void ExpectPaintContracts(const TModule& module, double value, const std::string
         EXPECT_GT(inside, 0);
         EXPECT_EQ(outside, 0) << "pixels painted outside the rectangle";
     }
+    {
+        // A host that never calls Init gets the defaults all the same.
+        TPixelWindow window(160, 60);
+        HRESULT hr = E_FAIL;
+        auto plug = nv::createInstance<INV2VisPlug>(module.Clsid, &hr);
+        ASSERT_TRUE(plug);
+        EXPECT_EQ(plug->SetDC(window.Dc()), S_OK);
+        EXPECT_EQ(plug->SetDimensions(0, 0, 160, 60), S_OK);
+        EXPECT_EQ(plug->SetResult(0, "", value), S_OK);
+        EXPECT_EQ(plug->Paint(), S_OK);
+        EXPECT_TRUE(SamePicture(window.Pixels(), PaintOf(module, 160, 60, "", value), 160)) << "painted without Init";
+    }
     std::string defaults;
     for (const TParameterAnswer& p : DescribedParameters(module)) defaults += p.Name + "=" + p.Default + "|";
     EXPECT_TRUE(SamePicture(PaintOf(module, 160, 60, defaults, value), PaintOf(module, 160, 60, "", value), 160))

@@ -133,9 +133,9 @@ void ExpectDefaultsFileAgrees(const TModule& module);
 // A paint leaves the DC's objects, colours and modes as it found them; a
 // size of nothing (or less) paints nothing and succeeds; a DC that is none
 // fails with "Could not create Canvas"; the described defaults, given as a
-// configuration, change nothing; whatever the configuration (busy, for
-// example a text too long for the place), nothing lands outside the
-// rectangle given by SetDimensions.
+// configuration, change nothing, and are there without Init too; whatever
+// the configuration (busy, for example a text too long for the place),
+// nothing lands outside the rectangle given by SetDimensions.
 void ExpectPaintContracts(const TModule& module, double value, const std::string& busyConfig);
 // Each value of the pick list, in any case and with blanks around it, is
 // taken: every choice paints differently (so none fell back to the default)
