@@ -19,6 +19,14 @@
 
 #include "TempDir.h"
 
+// Fontconfig keeps what it matched for each font face for the whole run, one
+// entry per face (it does not grow with the text drawn); LeakSanitizer counts
+// those entries as leaks at exit.
+namespace {
+constexpr const char* kFontconfigSuppression = "leak:libfontconfig.so\n";
+}  // namespace
+extern "C" const char* __lsan_default_suppressions() { return kFontconfigSuppression; }
+
 namespace vistest {
 
 // ---- windows and instances --------------------------------------------------
@@ -408,9 +416,13 @@ std::string ReadBytes(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs nmltool render; the PNG it wrote, or nothing.
+// Runs nmltool render; the PNG it wrote, or nothing. Under the leak checker
+// the tool gets the suppression this program has (fontconfig's matches).
 std::string Render(const std::filesystem::path& layout, const std::filesystem::path& png) {
-    const std::string command = (nvtest::binDir() / "nmltool").string() + " render \"" + layout.string() + "\" \"" +
+    const std::filesystem::path suppressions = png.parent_path() / "lsan.supp";
+    std::ofstream(suppressions) << kFontconfigSuppression;
+    const std::string command = "LSAN_OPTIONS=suppressions=" + suppressions.string() + " " +
+                                (nvtest::binDir() / "nmltool").string() + " render \"" + layout.string() + "\" \"" +
                                 png.string() + "\" --seconds 0 --crop --desktop 800x600";
     const int status = std::system(command.c_str());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
