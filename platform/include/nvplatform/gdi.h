@@ -1,8 +1,10 @@
 /* Windows and device contexts: a host registers a window with the pixel buffer
  * it shows; plug-ins draw into it through a device context. Drawing follows
- * GDI's pixel rules (no antialiasing, a LineTo leaves out its end point, a
- * 1-pixel Rectangle outline lies inside its rectangle, right/bottom edges
- * exclusive). Colours are COLORREF 0x00BBGGRR; every pixel drawn is opaque.
+ * GDI's pixel rules (no antialiasing unless a DC's smoothing mode asks for
+ * it, a LineTo leaves out its end point, a 1-pixel Rectangle outline lies
+ * inside its rectangle, right/bottom edges exclusive). Colours are COLORREF
+ * 0x00BBGGRR; every pixel drawn is opaque (a smoothed edge over an opaque
+ * pixel too).
  * Invalid handles make a call fail (FALSE / 0 / CLR_INVALID); nothing crashes.
  * Each kind of handle (window, DC, pen, brush, font, bitmap) has a space of
  * its own, so a handle of one kind passed as another fails too.
@@ -81,6 +83,22 @@ typedef struct SIZE { LONG cx; LONG cy; } SIZE;
 #define CLIP_DEFAULT_PRECIS 0
 #define DEFAULT_PITCH 0
 #define FF_DONTCARE 0
+/* Smoothing modes of a DC (SetSmoothingMode). */
+#define SMOOTHING_NONE 1
+#define SMOOTHING_ANTIALIAS 2
+/* DrawTextA formats. Line breaks ("\n", "\r\n") start new lines unless
+ * DT_SINGLELINE; DT_VCENTER and DT_BOTTOM need DT_SINGLELINE. Prefix
+ * characters are not processed: "&" draws as itself (DT_NOPREFIX is accepted). */
+#define DT_TOP 0x00000000u
+#define DT_LEFT 0x00000000u
+#define DT_CENTER 0x00000001u
+#define DT_RIGHT 0x00000002u
+#define DT_VCENTER 0x00000004u
+#define DT_BOTTOM 0x00000008u
+#define DT_SINGLELINE 0x00000020u
+#define DT_NOCLIP 0x00000100u
+#define DT_CALCRECT 0x00000400u
+#define DT_NOPREFIX 0x00000800u
 
 #ifdef __cplusplus
 extern "C" {
@@ -118,6 +136,12 @@ NV_API BOOL DeleteDC(HDC dc);
 /* Always a colour bitmap (32-bit), filled with opaque black; 0 when dc is not
  * a DC or the size is not 1..32767 on each side. */
 NV_API HBITMAP CreateCompatibleBitmap(HDC dc, int32_t width, int32_t height);
+/* A bitmap's pixels as bytes: rows top-down without padding, 4 bytes a pixel
+ * (blue, green, red, alpha; colours premultiplied by alpha). Each copies at
+ * most `bytes` bytes from the start and answers the number copied, 0 on
+ * failure; stock bitmaps cannot be written. */
+NV_API LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, void* bits);
+NV_API LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits);
 /* The window a DC paints into, 0 for memory DCs. */
 NV_API HWND WindowFromDC(HDC dc);
 
@@ -152,6 +176,22 @@ NV_API int32_t FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 NV_API BOOL RoundRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
                       int32_t ellipseWidth, int32_t ellipseHeight);
 NV_API BOOL Ellipse(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+/* Arcs of the ellipse that fills the box (pixels left..right-1 x
+ * top..bottom-1, as Ellipse). The arc runs counter-clockwise (as seen on the
+ * screen) from where the ray from the ellipse's centre through (xStart,
+ * yStart) meets the ellipse to where the ray through (xEnd, yEnd) does; rays
+ * of the same direction give the whole ellipse. Arc draws the curve with the
+ * pen only; Pie adds lines to the centre, Chord the line between the arc's
+ * ends, and both fill the figure with the brush (with a NULL pen one pixel
+ * narrower and shorter, as Ellipse). A width-1 pen draws on the ellipse's own
+ * border pixels; wider pens are centred there, and the curve of a wide pen
+ * ends square, across the curve. The current position is neither used nor changed. */
+NV_API BOOL Arc(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart,
+                int32_t yStart, int32_t xEnd, int32_t yEnd);
+NV_API BOOL Pie(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart,
+                int32_t yStart, int32_t xEnd, int32_t yEnd);
+NV_API BOOL Chord(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart,
+                  int32_t yStart, int32_t xEnd, int32_t yEnd);
 /* Fills the inside (alternate rule, pixel centres inside the figure) and
  * outlines the closed figure through the points; at least 2 points. */
 NV_API BOOL Polygon(HDC dc, const POINT* points, int32_t count);
@@ -172,6 +212,15 @@ NV_API COLORREF GetPixel(HDC dc, int32_t x, int32_t y);
 NV_API BOOL TextOutA(HDC dc, int32_t x, int32_t y, const char* text, int32_t length);
 /* Width of the text and height of the font's cell, in pixels. */
 NV_API BOOL GetTextExtentPoint32A(HDC dc, const char* text, int32_t length, SIZE* size);
+/* Text aligned in a rectangle by the DT_ format: left, centred or right;
+ * top, middle (DT_VCENTER) or bottom, each line in the font's cell as
+ * TextOutA draws it (a centred line starts (width - text width) / 2 pixels in,
+ * rounded down). Clipped to the rectangle unless DT_NOCLIP. length -1: text
+ * is zero-terminated. DT_CALCRECT draws nothing and sets rect's right and
+ * bottom to hold the text from its left and top. Answers the height of the
+ * text, or with DT_VCENTER / DT_BOTTOM the distance from rect's top to the
+ * text's bottom; 0 on failure. */
+NV_API int32_t DrawTextA(HDC dc, const char* text, int32_t length, RECT* rect, uint32_t format);
 /* The setters answer the previous value: CLR_INVALID / 0 on failure. */
 NV_API COLORREF SetTextColor(HDC dc, COLORREF color);
 NV_API COLORREF GetTextColor(HDC dc);
@@ -180,6 +229,17 @@ NV_API COLORREF GetBkColor(HDC dc);
 NV_API int32_t SetBkMode(HDC dc, int32_t mode);
 NV_API int32_t GetBkMode(HDC dc);
 NV_API BOOL GetCurrentPositionEx(HDC dc, POINT* position);
+/* SMOOTHING_NONE (every DC starts so) draws hard edges: every pixel is
+ * exactly a pen or brush colour. SMOOTHING_ANTIALIAS blends the edges of
+ * ellipses, round rectangles, arcs, pies, chords, polygons and lines of
+ * solid pens with the pixels below them. Rectangles, FillRect, dashed and
+ * dotted pens and text keep their pixels (text is smoothed by its font's
+ * quality); a smooth line runs from the centre of its first pixel to the
+ * centre of its last, with round ends. Figures reaching beyond 4,000,000
+ * pixels draw with hard edges. SetSmoothingMode answers the previous mode,
+ * 0 for a bad DC or mode. */
+NV_API int32_t SetSmoothingMode(HDC dc, int32_t mode);
+NV_API int32_t GetSmoothingMode(HDC dc);
 /* Only SRCCOPY; the block is clipped to both DCs' surfaces; source and
  * destination may be the same DC and overlap. */
 NV_API BOOL BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source,

@@ -168,19 +168,31 @@ bool measureText(const FontSpec& font, const std::string& utf8, TextMetrics& met
 }
 
 bool drawText(const Surface& s, const FontSpec& font, int64_t x, int64_t y, const std::string& utf8,
-              uint32_t textPixel, bool opaque, uint32_t bkPixel) {
+              uint32_t textPixel, bool opaque, uint32_t bkPixel, const Box* clip) {
     CairoPtr cr = contextFor(s);
     if (!cr || !applyFont(cr.get(), font))
         return false;
     TextMetrics m;
     if (!metricsOf(cr.get(), utf8, m))
         return false;
-    // Text wholly outside the surface is done; otherwise its coordinates are
-    // near the surface and safe for the rasterizer.
-    if (x >= s.width || y >= s.height || x + m.width <= 0 || y + m.height <= 0)
+    // The part of the surface the text may reach.
+    Box area{0, 0, s.width, s.height};
+    if (clip)
+        area = {std::max(area.l, clip->l), std::max(area.t, clip->t), std::min(area.r, clip->r),
+                std::min(area.b, clip->b)};
+    // Text wholly outside it is done; otherwise its coordinates are near the
+    // surface and safe for the rasterizer.
+    if (area.l >= area.r || area.t >= area.b || x >= area.r || y >= area.b || x + m.width <= area.l ||
+        y + m.height <= area.t)
         return true;
+    if (clip) {
+        cairo_rectangle(cr.get(), double(area.l), double(area.t), double(area.r - area.l), double(area.b - area.t));
+        cairo_clip(cr.get());
+    }
     if (opaque) {
-        fillBox(s, {x, y, x + m.width, y + m.height}, bkPixel);
+        fillBox(s, {std::max(x, area.l), std::max(y, area.t), std::min(x + m.width, area.r),
+                    std::min(y + m.height, area.b)},
+                bkPixel);
         cairo_surface_mark_dirty(cairo_get_target(cr.get()));
     }
     setSource(cr.get(), textPixel);
@@ -191,23 +203,27 @@ bool drawText(const Surface& s, const FontSpec& font, int64_t x, int64_t y, cons
     cairo_font_extents_t fe;
     cairo_font_extents(cr.get(), &fe);
     const int64_t thickness = std::max<int64_t>(1, std::llround(fe.height / 18));
-    if (font.underline) {
-        const int64_t top = y + m.ascent + std::max<int64_t>(1, std::llround(fe.descent / 3));
-        fillBox(s, {x, top, x + m.width, top + thickness}, textPixel);
-    }
-    if (font.strikeOut) {
-        const int64_t top = y + m.ascent - std::llround(fe.ascent / 3);
-        fillBox(s, {x, top, x + m.width, top + thickness}, textPixel);
-    }
+    const auto line = [&](int64_t top) {
+        fillBox(s, {std::max(x, area.l), std::max(top, area.t), std::min(x + m.width, area.r),
+                    std::min(top + thickness, area.b)},
+                textPixel);
+    };
+    if (font.underline)
+        line(y + m.ascent + std::max<int64_t>(1, std::llround(fe.descent / 3)));
+    if (font.strikeOut)
+        line(y + m.ascent - std::llround(fe.ascent / 3));
     return cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
 }
 
-void strokeWide(const Surface& s, const std::vector<Point64>& points, bool closed, int64_t width, uint32_t pixel) {
+void strokeWide(const Surface& s, const std::vector<Point64>& points, bool closed, int64_t width, uint32_t pixel,
+                bool antialias) {
     if (points.size() < 2 || width <= 0)
         return;
     CairoPtr cr = contextFor(s);
     if (!cr)
         return;
+    if (antialias)
+        cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_GRAY);
     // Each segment is clipped on its own (round caps and joins make the union
     // of the segments the same figure as the joined path), so far-away points
     // never reach the rasterizer's fixed-point range.
@@ -228,6 +244,135 @@ void strokeWide(const Surface& s, const std::vector<Point64>& points, bool close
     cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr.get());
+    cairo_surface_flush(cairo_get_target(cr.get()));
+}
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+
+// The box figure's outline shrunk by d on every side.
+void boxPath(cairo_t* cr, const SmoothFigure& f, const Box& box, double d) {
+    const double l = double(box.l) + d, t = double(box.t) + d, r = double(box.r) - d, b = double(box.b) - d;
+    if (r <= l || b <= t)
+        return;
+    const double w = r - l, h = b - t;
+    if (f.kind == SmoothKind::Ellipse) {
+        cairo_save(cr);
+        cairo_translate(cr, l + w / 2, t + h / 2);
+        cairo_scale(cr, w / 2, h / 2);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0, 0, 1, 0, kTwoPi);
+        cairo_restore(cr);
+        cairo_close_path(cr);
+        return;
+    }
+    // RoundRect: quarter ellipses in the corners, as the hard figure's
+    // corners grow and shrink with the figure.
+    const double rx = std::clamp(double(std::min(f.cornerWidth, box.r - box.l)) / 2 - d, 0.0, w / 2);
+    const double ry = std::clamp(double(std::min(f.cornerHeight, box.b - box.t)) / 2 - d, 0.0, h / 2);
+    if (rx <= 0 || ry <= 0) {
+        cairo_rectangle(cr, l, t, w, h);
+        return;
+    }
+    const auto corner = [&](double cx, double cy, double a0) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, rx, ry);
+        cairo_arc(cr, 0, 0, 1, a0, a0 + kTwoPi / 4);
+        cairo_restore(cr);
+    };
+    cairo_new_sub_path(cr);
+    corner(r - rx, t + ry, -kTwoPi / 4);
+    corner(r - rx, b - ry, 0);
+    corner(l + rx, b - ry, kTwoPi / 4);
+    corner(l + rx, t + ry, kTwoPi / 2);
+    cairo_close_path(cr);
+}
+
+// The arc figure on its ellipse shrunk by d; the rays keep their directions.
+void arcPath(cairo_t* cr, const SmoothFigure& f, const Box& box, double d) {
+    const double cx = (double(box.l) + double(box.r)) / 2, cy = (double(box.t) + double(box.b)) / 2;
+    const double rx = double(box.r - box.l) / 2 - d, ry = double(box.b - box.t) / 2 - d;
+    if (rx <= 0 || ry <= 0)
+        return;
+    // A ray's angle as the parameter of the ellipse's curve.
+    const auto parameter = [&](double ray) { return std::atan2(rx * std::sin(ray), ry * std::cos(ray)); };
+    const double t0 = parameter(f.from);
+    double t1 = f.sweep >= kTwoPi ? t0 - kTwoPi : parameter(f.from - f.sweep);
+    while (t1 >= t0)
+        t1 -= kTwoPi;
+    if (f.kind == SmoothKind::Pie)
+        cairo_move_to(cr, cx, cy);
+    else
+        cairo_new_sub_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc_negative(cr, 0, 0, 1, t0, t1);
+    cairo_restore(cr);
+    if (f.kind != SmoothKind::Arc)
+        cairo_close_path(cr);
+}
+
+void polygonPath(cairo_t* cr, const SmoothFigure& f, double shift) {
+    cairo_new_sub_path(cr);
+    for (const Point64& p : f.points)
+        cairo_line_to(cr, double(p.x) + shift, double(p.y) + shift);
+    cairo_close_path(cr);
+}
+
+void figurePath(cairo_t* cr, const SmoothFigure& f, const Box& box, double inset, double polygonShift) {
+    cairo_new_path(cr);
+    switch (f.kind) {
+    case SmoothKind::Ellipse:
+    case SmoothKind::RoundRect:
+        boxPath(cr, f, box, inset);
+        break;
+    case SmoothKind::Arc:
+    case SmoothKind::Pie:
+    case SmoothKind::Chord:
+        arcPath(cr, f, box, inset);
+        break;
+    case SmoothKind::Polygon:
+        polygonPath(cr, f, polygonShift);
+        break;
+    }
+}
+
+}  // namespace
+
+void drawSmooth(const Surface& s, const SmoothFigure& figure, const SmoothInk& ink) {
+    CairoPtr cr = contextFor(s);
+    if (!cr)
+        return;
+    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_GRAY);
+    const double bandMiddle = double(ink.width) / 2 - double(ink.outward);
+    if (ink.fill && figure.kind != SmoothKind::Arc) {
+        Box box = figure.box;
+        if (ink.narrowFill) {
+            --box.r;
+            --box.b;
+        }
+        figurePath(cr.get(), figure, box, ink.stroke ? bandMiddle : 0, ink.stroke ? 0.5 : 0);
+        cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_EVEN_ODD);
+        setSource(cr.get(), ink.fillPixel);
+        cairo_fill(cr.get());
+    }
+    if (ink.stroke) {
+        figurePath(cr.get(), figure, figure.box, bandMiddle, 0.5);
+        cairo_set_line_width(cr.get(), double(ink.width));
+        // Curves are flattened into many short segments whose joins bend by
+        // next to nothing: a bevel there looks the same as a round join and
+        // costs a fraction. Corners (polygons, a pie's or chord's) are round,
+        // as those of lines.
+        const bool corners =
+            figure.kind == SmoothKind::Polygon || figure.kind == SmoothKind::Pie || figure.kind == SmoothKind::Chord;
+        cairo_set_line_join(cr.get(), corners ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_BEVEL);
+        cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_BUTT);
+        setSource(cr.get(), ink.strokePixel);
+        cairo_stroke(cr.get());
+    }
     cairo_surface_flush(cairo_get_target(cr.get()));
 }
 

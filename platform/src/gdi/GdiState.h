@@ -70,6 +70,7 @@ struct DeviceContext {
     int32_t bkMode = OPAQUE;
     POINT position{0, 0};
     uint64_t dashPhase = 0;  // where a styled pen's pattern goes on
+    int32_t smoothing = SMOOTHING_NONE;
 };
 
 class GdiState {

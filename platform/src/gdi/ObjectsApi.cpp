@@ -1,6 +1,9 @@
 // Pens, brushes, fonts and bitmaps: creation, selection into DCs, deletion.
 #include <nvplatform/gdi.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "GdiState.h"
 
 using namespace nvplatform;
@@ -123,6 +126,29 @@ NV_API BOOL DeleteObject(HGDIOBJ object) {
         return FALSE;
     }
     return TRUE;
+}
+
+NV_API LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, void* bits) {
+    GdiState& g = GdiState::instance();
+    std::lock_guard lock(g.mutex);
+    const Bitmap* b = g.bitmaps.find(bitmap);
+    if (!b || !bits || bytes <= 0)
+        return 0;
+    const size_t n = std::min(size_t(bytes), b->pixels.size() * 4);
+    std::memcpy(bits, b->pixels.data(), n);
+    return LONG(n);
+}
+
+NV_API LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits) {
+    GdiState& g = GdiState::instance();
+    std::lock_guard lock(g.mutex);
+    Bitmap* b = g.bitmaps.find(bitmap);
+    if (!b || b->stock || !bits || bytes == 0)
+        return 0;
+    // The answer is a LONG: at most that many bytes in one call.
+    const size_t n = std::min({size_t(bytes), b->pixels.size() * 4, size_t(INT32_MAX)});
+    std::memcpy(b->pixels.data(), bits, n);
+    return LONG(n);
 }
 
 }  // extern "C"

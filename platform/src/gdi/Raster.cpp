@@ -155,16 +155,21 @@ Shape Shape::grown(int64_t d) const {
     return g;
 }
 
-void fillShape(const Surface& s, const Shape& shape, uint32_t pixel) {
+namespace {
+
+// Calls run(y, x0, x1) for the runs of the figure's pixels on the surface's rows.
+template <typename Run>
+void forEachFillRun(const Surface& s, const Shape& shape, Run&& run) {
     const int64_t t = std::max<int64_t>(shape.box.t, 0), b = std::min<int64_t>(shape.box.b, s.height);
     for (int64_t y = t; y < b; ++y) {
         int64_t x0, x1;
         if (shape.span(y, x0, x1))
-            fillRun(s, y, x0, x1, pixel);
+            run(y, x0, x1);
     }
 }
 
-void outlineShape(const Surface& s, const Shape& shape, int64_t width, int64_t outward, uint32_t pixel) {
+template <typename Run>
+void forEachOutlineRun(const Surface& s, const Shape& shape, int64_t width, int64_t outward, Run&& run) {
     if (width <= 0)
         return;
     if (width == 1 && outward == 0) {
@@ -175,15 +180,15 @@ void outlineShape(const Surface& s, const Shape& shape, int64_t width, int64_t o
             if (!shape.span(y, x0, x1))
                 continue;
             if (!shape.span(y - 1, u0, u1) || !shape.span(y + 1, d0, d1)) {
-                fillRun(s, y, x0, x1, pixel);
+                run(y, x0, x1);
                 continue;
             }
             const int64_t i0 = std::max({x0 + 1, u0, d0}), i1 = std::min({x1 - 1, u1, d1});
             if (i0 > i1) {
-                fillRun(s, y, x0, x1, pixel);
+                run(y, x0, x1);
             } else {
-                fillRun(s, y, x0, i0 - 1, pixel);
-                fillRun(s, y, i1 + 1, x1, pixel);
+                run(y, x0, i0 - 1);
+                run(y, i1 + 1, x1);
             }
         }
         return;
@@ -195,12 +200,45 @@ void outlineShape(const Surface& s, const Shape& shape, int64_t width, int64_t o
         if (!outer.span(y, o0, o1))
             continue;
         if (!inner.span(y, i0, i1)) {
-            fillRun(s, y, o0, o1, pixel);
+            run(y, o0, o1);
             continue;
         }
-        fillRun(s, y, o0, std::min(o1, i0 - 1), pixel);
-        fillRun(s, y, std::max(o0, i1 + 1), o1, pixel);
+        run(y, o0, std::min(o1, i0 - 1));
+        run(y, std::max(o0, i1 + 1), o1);
     }
+}
+
+// Writes the pixels of a run that the filter keeps, within the surface.
+void filteredRun(const Surface& s, int64_t y, int64_t x0, int64_t x1, const PixelFilter& keep, uint32_t pixel) {
+    if (y < 0 || y >= s.height)
+        return;
+    x0 = std::max<int64_t>(x0, 0);
+    x1 = std::min<int64_t>(x1, s.width - 1);
+    uint32_t* row = s.row(int32_t(y));
+    for (int64_t x = x0; x <= x1; ++x)
+        if (keep(x, y))
+            row[x] = pixel;
+}
+
+}  // namespace
+
+void fillShape(const Surface& s, const Shape& shape, uint32_t pixel) {
+    forEachFillRun(s, shape, [&](int64_t y, int64_t x0, int64_t x1) { fillRun(s, y, x0, x1, pixel); });
+}
+
+void outlineShape(const Surface& s, const Shape& shape, int64_t width, int64_t outward, uint32_t pixel) {
+    forEachOutlineRun(s, shape, width, outward,
+                      [&](int64_t y, int64_t x0, int64_t x1) { fillRun(s, y, x0, x1, pixel); });
+}
+
+void fillShapeWhere(const Surface& s, const Shape& shape, const PixelFilter& keep, uint32_t pixel) {
+    forEachFillRun(s, shape, [&](int64_t y, int64_t x0, int64_t x1) { filteredRun(s, y, x0, x1, keep, pixel); });
+}
+
+void outlineShapeWhere(const Surface& s, const Shape& shape, int64_t width, int64_t outward, const PixelFilter& keep,
+                       uint32_t pixel) {
+    forEachOutlineRun(s, shape, width, outward,
+                      [&](int64_t y, int64_t x0, int64_t x1) { filteredRun(s, y, x0, x1, keep, pixel); });
 }
 
 void fillPolygon(const Surface& s, const std::vector<Point64>& points, uint32_t pixel) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Surface.h"
@@ -52,6 +53,13 @@ void fillShape(const Surface& s, const Shape& shape, uint32_t pixel);
 // Outline of `width` pixels: width 1 is the figure's own border pixels; wider
 // outlines reach `outward` pixels outside the figure and the rest inside.
 void outlineShape(const Surface& s, const Shape& shape, int64_t width, int64_t outward, uint32_t pixel);
+
+// The same two, writing only the pixels (x, y) for which keep answers true
+// (parts of a figure: the sector of a pie, the curve of an arc).
+using PixelFilter = std::function<bool(int64_t x, int64_t y)>;
+void fillShapeWhere(const Surface& s, const Shape& shape, const PixelFilter& keep, uint32_t pixel);
+void outlineShapeWhere(const Surface& s, const Shape& shape, int64_t width, int64_t outward, const PixelFilter& keep,
+                       uint32_t pixel);
 
 struct Point64 {
     int64_t x, y;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Canvas.h"
 
@@ -30,6 +31,13 @@ TEST(GdiObjects, InvalidHandlesFailEveryCall) {
         EXPECT_FALSE(RoundRect(dc, 0, 0, 2, 2, 1, 1));
         EXPECT_FALSE(Ellipse(dc, 0, 0, 2, 2));
         EXPECT_FALSE(Polygon(dc, points, 2));
+        EXPECT_FALSE(Arc(dc, 0, 0, 2, 2, 1, 0, 0, 1));
+        EXPECT_FALSE(Pie(dc, 0, 0, 2, 2, 1, 0, 0, 1));
+        EXPECT_FALSE(Chord(dc, 0, 0, 2, 2, 1, 0, 0, 1));
+        RECT textRect{0, 0, 4, 4};
+        EXPECT_EQ(DrawTextA(dc, "x", 1, &textRect, DT_LEFT), 0);
+        EXPECT_EQ(SetSmoothingMode(dc, SMOOTHING_ANTIALIAS), 0);
+        EXPECT_EQ(GetSmoothingMode(dc), 0);
         EXPECT_FALSE(MoveToEx(dc, 1, 1, nullptr));
         EXPECT_FALSE(LineTo(dc, 1, 1));
         EXPECT_FALSE(Polyline(dc, points, 2));
@@ -116,6 +124,43 @@ TEST(GdiObjects, BitmapsBelongToOneMemoryDcAtATime) {
     EXPECT_TRUE(DeleteObject(bitmap));
     for (auto [w, h] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{-3, 3}, std::pair{40000, 1}})
         EXPECT_EQ(CreateCompatibleBitmap(c.dc(), w, h), 0u) << w << "x" << h;
+}
+
+TEST(GdiObjects, BitmapBitsAreRowsOfBlueGreenRedAlpha) {
+    HDC mem = CreateCompatibleDC(0);
+    HBITMAP bitmap = CreateCompatibleBitmap(mem, 3, 2);
+    const HGDIOBJ old = SelectObject(mem, bitmap);
+    SetPixel(mem, 2, 0, RGB(0x11, 0x22, 0x33));
+    SetPixel(mem, 0, 1, RGB(0xAA, 0xBB, 0xCC));
+    std::vector<uint8_t> bits(3 * 2 * 4, 0xEE);
+    ASSERT_EQ(GetBitmapBits(bitmap, LONG(bits.size()), bits.data()), 24);
+    EXPECT_EQ((std::vector<uint8_t>(bits.begin() + 8, bits.begin() + 16)),
+              (std::vector<uint8_t>{0x33, 0x22, 0x11, 0xFF, 0xCC, 0xBB, 0xAA, 0xFF}))
+        << "the last pixel of the first row, then the first of the second";
+    EXPECT_EQ(bits[0], 0x00) << "a new bitmap is opaque black";
+    EXPECT_EQ(bits[3], 0xFF);
+
+    // Short counts copy from the start; asking for more copies what there is.
+    std::vector<uint8_t> part(40, 0xEE);
+    EXPECT_EQ(GetBitmapBits(bitmap, 5, part.data()), 5);
+    EXPECT_EQ(part[5], 0xEE);
+    EXPECT_EQ(GetBitmapBits(bitmap, 40, part.data()), 24);
+
+    const uint8_t blue[4] = {0xFF, 0x00, 0x00, 0xFF};
+    EXPECT_EQ(SetBitmapBits(bitmap, 4, blue), 4);
+    EXPECT_EQ(GetPixel(mem, 0, 0), kBlue);
+    EXPECT_EQ(GetPixel(mem, 1, 0), kBlack) << "only the bytes given";
+
+    EXPECT_EQ(GetBitmapBits(bitmap, 0, bits.data()), 0);
+    EXPECT_EQ(GetBitmapBits(bitmap, 4, nullptr), 0);
+    EXPECT_EQ(SetBitmapBits(bitmap, 4, nullptr), 0);
+    EXPECT_EQ(GetBitmapBits(mem, 4, bits.data()), 0) << "a DC is no bitmap";
+    EXPECT_EQ(SetBitmapBits(old, 4, blue), 0) << "stock bitmaps stay as they are";
+    EXPECT_EQ(GetBitmapBits(old, 4, bits.data()), 4);
+    SelectObject(mem, old);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_EQ(GetBitmapBits(bitmap, 4, bits.data()), 0);
+    DeleteDC(mem);
 }
 
 TEST(GdiObjects, WindowsCheckTheirBufferAndTellWhenDrawnInto) {
