@@ -8,6 +8,11 @@
 #include "CommandsTestSupport.h"
 #include "InstalledPlugIn.h"
 
+// The shipped templates' Text, Bar and Gauge draw text. Fontconfig keeps
+// what it matched for each font face for the whole run (one entry per face,
+// not growing with the text drawn); LeakSanitizer counts those as leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 using namespace nv;
