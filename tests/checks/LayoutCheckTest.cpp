@@ -135,8 +135,13 @@ TEST(LayoutCheck, PlacesFollowWhatTheReaderReads) {
          "1:42: error: sensor \"CPU Info.Processes\" is neither in a visual's content nor in a parameter; its value "
          "reaches nothing\n"},
         {"no nml", "<layout/>",
-         "1:1: warning: element <layout> is not part of NML; it is dropped when the layout is saved\n"
-         "1:1: error: the layout has no nml element\n"},
+         "1:1: error: the layout has no nml element\n"
+         "1:1: warning: element <layout> is not part of NML; it is dropped when the layout is saved\n"},
+        {"markup that is no element",
+         "<?xml version=\"1.0\"?><!DOCTYPE nml SYSTEM \"a>b\"><nml note=\"x/>y\"><!-- <old> --><?pi <old> ?>"
+         "<display/><events><eventhandler trigger=\"OnMouseMove\"><action><execute><![CDATA[<old/>]]></execute>"
+         "</action></eventhandler></events><old a='>'/></nml>",
+         "1:225: warning: element <old> is not part of NML; it is dropped when the layout is saved\n"},
         {"no display", "<NML>\n <x/></NML>",
          "1:1: error: the nml element has no display; no form can be shown or added\n"
          "2:2: warning: element <x> is not part of NML; it is dropped when the layout is saved\n"},

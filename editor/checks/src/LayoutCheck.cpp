@@ -6,7 +6,9 @@
 #include <nvdoc/Reader.h>
 #include <nvdoc/TextPosition.h>
 
+#include "NodeChecks.h"
 #include "StructureCheck.h"
+#include "UnreadElements.h"
 
 namespace nv {
 
@@ -36,19 +38,14 @@ size_t AttributeOffset(std::string_view text, size_t tagOffset, const char* uppe
     }
 }
 
-struct TPlaced {
-    size_t Offset;
-    TSeverity Severity;
-    std::string Message;
-};
-
-std::vector<TProblem> Positioned(std::vector<TPlaced> placed, std::string_view text) {
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const TPlaced& a, const TPlaced& b) { return a.Offset < b.Offset; });
+std::vector<TProblem> Positioned(std::vector<detail::TPlacedProblem> placed, std::string_view text) {
+    std::stable_sort(placed.begin(), placed.end(), [](const detail::TPlacedProblem& a, const detail::TPlacedProblem& b) {
+        return a.Offset < b.Offset;
+    });
     const TLineIndex lines(text);
     std::vector<TProblem> out;
     out.reserve(placed.size());
-    for (TPlaced& p : placed) {
+    for (detail::TPlacedProblem& p : placed) {
         const TTextPosition at = lines.At(p.Offset);
         out.push_back({at.Line, at.Column, p.Severity, std::move(p.Message)});
     }
@@ -59,23 +56,35 @@ TProblem AtStart(TSeverity severity, std::string message) { return {1, 1, severi
 
 // text: what the document was parsed from, as the reader decoded it.
 std::vector<TProblem> CheckParsed(const TNmlDocument& document, std::string_view text, const TCheckCatalog& catalog) {
-    std::vector<TPlaced> placed;
-    for (detail::TPlacedProblem& p : detail::CheckStructure(document))
-        placed.push_back({p.Offset, p.Severity, std::move(p.Message)});
+    std::vector<detail::TPlacedProblem> placed;
+    std::vector<uint32_t> refused;
     // Headless: no panel, plug-in instance or sensor item is made.
     std::unique_ptr<TedNV2Tree> tree;
     try {
         tree = ReadDocument(document, TDocumentContext());
-    } catch (const std::exception& e) {
-        placed.push_back({0, TSeverity::Error, std::string("the layout cannot be read: ") + e.what()});
-        return Positioned(std::move(placed), text);
+    } catch (const std::exception&) {
+        // What stopped the reader is told and taken out; the rest is read again.
+        placed = detail::RefuseUnreadable(document);
+        for (const detail::TPlacedProblem& p : placed) refused.push_back(p.Offset);
+        std::sort(refused.begin(), refused.end());
+        try {
+            tree = ReadDocument(document, TDocumentContext());
+        } catch (const std::exception& e) {
+            placed.push_back({0, TSeverity::Error, std::string("the layout cannot be read: ") + e.what()});
+            return Positioned(std::move(placed), text);
+        }
     }
-    for (TNodeProblem& p : CheckNodes(*tree->Root(), catalog)) {
+    std::vector<TNodeProblem> problems;
+    std::vector<detail::TReadNode> read;
+    detail::CheckNodeTree(*tree->Root(), catalog, problems, &read);
+    for (TNodeProblem& p : problems) {
         size_t offset = p.Node->SourceOffset();
         if (offset == TEdRawNode::kNoSourceOffset) offset = 0;
         else if (p.Attribute) offset = AttributeOffset(text, offset, p.Attribute);
-        placed.push_back({offset, p.Severity, std::move(p.Message)});
+        placed.push_back({uint32_t(offset), p.Severity, std::move(p.Message)});
     }
+    tree.reset();
+    detail::FindUnreadElements(text, read, refused, placed);
     return Positioned(std::move(placed), text);
 }
 

@@ -38,7 +38,8 @@ void CheckDocument(const TEdRawNode& root, TNodeProblems& out) {
 void CheckForm(const TEdFormNode& form, const TCheckCatalog& catalog, TNodeProblems& out) {
     static const TFormEditorSupportList kBuiltIn;
     if (const TEdParameterBlockNode* block = form.GetParameters())
-        detail::CheckParameters(*block, {TParameterOwner::Form, "a form", catalog.Forms ? catalog.Forms : &kBuiltIn},
+        detail::CheckParameters(*block,
+                                {TParameterOwner::Form, "a form", {}, {}, catalog.Forms ? catalog.Forms : &kBuiltIn},
                                 out);
 }
 
@@ -50,8 +51,7 @@ void CheckVisual(const TEdVisualNode& visual, const TCheckCatalog& catalog, TNod
     if (const TEdParameterBlockNode* block = visual.GetParameters())
         detail::CheckParameters(
             *block,
-            {TParameterOwner::Visual, "the visual plug-in " + QuoteValue(plugin ? plugin->PluginName : visual.FPluginName),
-             plugin},
+            {TParameterOwner::Visual, "the visual plug-in", plugin ? plugin->PluginName : visual.FPluginName, {}, plugin},
             out);
 }
 
@@ -64,17 +64,15 @@ bool SensorFeedsSomething(const TEdSensorNode& sensor) {
 }
 
 void CheckSensor(const TEdSensorNode& sensor, const TCheckCatalog& catalog, TNodeProblems& out) {
-    const std::string fullName = sensor.FPluginName + "." + sensor.FSensorName;
     if (!SensorFeedsSomething(sensor))
         Report(out, sensor, nullptr, TSeverity::Error,
-               "sensor " + QuoteValue(fullName) + " is neither in a visual's content nor in a parameter; its value "
+               "sensor " + QuoteValue(sensor.FPluginName + "." + sensor.FSensorName) + " is neither in a visual's content nor in a parameter; its value "
                "reaches nothing");
     const TSensorParamEditorSupportList* described = nullptr;
-    std::string describedName = fullName;
+    const TGenPlugEditorsupportList* plugin = catalog.Generals ? catalog.FindGeneral(sensor.FPluginName) : nullptr;
     if (catalog.Generals) {
-        if (const TGenPlugEditorsupportList* plugin = catalog.FindGeneral(sensor.FPluginName)) {
+        if (plugin) {
             described = FindSensor(*plugin, sensor.FSensorName);
-            if (described) describedName = plugin->PluginName + "." + described->SensorName;
             if (!described)
                 Report(out, sensor, "NAME", TSeverity::Error,
                        "general plug-in " + QuoteValue(plugin->PluginName) + " has no sensor " +
@@ -94,9 +92,13 @@ void CheckSensor(const TEdSensorNode& sensor, const TCheckCatalog& catalog, TNod
                "update " + QuoteValue(sensor.FUpdate) +
                    " is neither a number of seconds nor a schedule (Min00, Hour00, Day00:00, Monday08:30); the "
                    "sensor never polls");
-    if (const TEdParameterBlockNode* block = sensor.GetParameters())
-        detail::CheckParameters(*block, {TParameterOwner::Sensor, "the sensor " + QuoteValue(describedName), described},
-                                out);
+    const TEdParameterBlockNode* block = sensor.GetParameters();
+    if (!block) return;
+    // Named as the plug-in spells it, for the messages about its parameters.
+    detail::CheckParameters(*block,
+                            {TParameterOwner::Sensor, "the sensor", described ? plugin->PluginName : sensor.FPluginName,
+                             described ? described->SensorName : sensor.FSensorName, described},
+                            out);
 }
 
 void CheckEventHandler(const TEdEventHandlerNode& handler, TNodeProblems& out) {
@@ -117,14 +119,18 @@ void CheckAction(const TEdActionNode& action, TNodeProblems& out) {
 
 }  // namespace
 
-std::vector<TNodeProblem> CheckNodes(const TEdRawNode& root, const TCheckCatalog& catalog) {
-    TNodeProblems out;
+namespace detail {
+
+void CheckNodeTree(const TEdRawNode& root, const TCheckCatalog& catalog, TNodeProblems& out,
+                   std::vector<TReadNode>* read) {
     if (!root.Parent() && root.Tree() && root.Tree()->Root() == &root) CheckDocument(root, out);
     // Depth first in document order, without recursion.
     std::vector<const TEdRawNode*> stack{&root};
     while (!stack.empty()) {
         const TEdRawNode* node = stack.back();
         stack.pop_back();
+        if (read && node->SourceOffset() != TEdRawNode::kNoSourceOffset)
+            read->push_back({node->SourceOffset(), node->NodeType()});
         switch (node->NodeType()) {
         case ntForm: CheckForm(static_cast<const TEdFormNode&>(*node), catalog, out); break;
         case ntVisual: CheckVisual(static_cast<const TEdVisualNode&>(*node), catalog, out); break;
@@ -135,6 +141,13 @@ std::vector<TNodeProblem> CheckNodes(const TEdRawNode& root, const TCheckCatalog
         }
         for (int i = node->ChildCount() - 1; i >= 0; --i) stack.push_back(node->GetChild(i));
     }
+}
+
+}  // namespace detail
+
+std::vector<TNodeProblem> CheckNodes(const TEdRawNode& root, const TCheckCatalog& catalog) {
+    TNodeProblems out;
+    detail::CheckNodeTree(root, catalog, out, nullptr);
     return out;
 }
 

@@ -96,6 +96,14 @@ void CheckValue(const TEdParameterNode& p, const TVisPlugEditorSupport& entry, T
     }
 }
 
+// " \"CPU Info.Load\"", or nothing for a form.
+std::string OwnerName(const TParameterRules& rules) {
+    if (rules.OwnerName.empty()) return {};
+    std::string name(rules.OwnerName);
+    if (!rules.OwnerSubName.empty()) name += "." + std::string(rules.OwnerSubName);
+    return " " + QuoteValue(name);
+}
+
 }  // namespace
 
 void CheckParameters(const TEdParameterBlockNode& block, const TParameterRules& rules, TNodeProblems& out) {
@@ -116,7 +124,8 @@ void CheckParameters(const TEdParameterBlockNode& block, const TParameterRules& 
         if (!rules.Entries) continue;
         if (!entry) {
             Report(out, p, nullptr, TSeverity::Warning,
-                   "\"" + p.FName + "\" is not a parameter of " + rules.OwnerText + "; it is ignored");
+                   "\"" + p.FName + "\" is not a parameter of " + rules.OwnerKind +
+                       OwnerName(rules) + "; it is ignored");
             continue;
         }
         if (!linked) CheckValue(p, *entry, rules.Owner, out);

@@ -22,8 +22,6 @@ bool ReadsChildren(TNodeType kind, pugi::xml_node element) {
     }
 }
 
-std::string ElementName(pugi::xml_node node) { return std::string("<") + node.name() + ">"; }
-
 struct TFrame {
     pugi::xml_node Node;
     TNodeType Kind;
@@ -33,12 +31,13 @@ struct TFrame {
 
 }  // namespace
 
-std::vector<TPlacedProblem> CheckStructure(const TNmlDocument& document) {
+std::vector<TPlacedProblem> RefuseUnreadable(const TNmlDocument& document) {
     std::vector<TPlacedProblem> problems;
     std::vector<pugi::xml_node> refused;
-    auto report = [&](pugi::xml_node node, TSeverity severity, std::string message) {
+    auto report = [&](pugi::xml_node node, std::string message) {
         const uint32_t offset = SourceOffsetOf(node);
-        problems.push_back({offset == TEdRawNode::kNoSourceOffset ? 0 : offset, severity, std::move(message)});
+        problems.push_back({offset == TEdRawNode::kNoSourceOffset ? 0 : offset, TSeverity::Error, std::move(message)});
+        refused.push_back(node);
     };
     // The root node reads the document's children; a node at depth d reads
     // its own children at the reader's depth d + 1.
@@ -48,37 +47,19 @@ std::vector<TPlacedProblem> CheckStructure(const TNmlDocument& document) {
         stack.pop_back();
         for (pugi::xml_node child = frame.Node.first_child(); child; child = child.next_sibling()) {
             const TNodeType kind = ClassifyXmlNode(child, frame.Kind);
-            if (kind == ntUndefined) {
-                if (child.type() == pugi::node_element)
-                    report(child, TSeverity::Warning,
-                           "element " + ElementName(child) +
-                               " is not part of NML; it is dropped when the layout is saved");
-                continue;
-            }
+            if (kind == ntUndefined) continue;  // with all it holds
             const int depth = frame.Depth + 1;
             if (kind == ntVisual && !frame.InForm) {
                 std::string name;
                 for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute())
                     if (SameTextAscii(a.name(), "NAME")) name = a.value();
-                report(child, TSeverity::Error,
-                       "visual " + QuoteValue(name) + " is not inside a form; the editor refuses the layout");
-                refused.push_back(child);
+                report(child, "visual " + QuoteValue(name) + " is not inside a form; the editor refuses the layout");
                 continue;
             }
-            if (!ReadsChildren(kind, child)) {
-                if (kind == ntText)
-                    for (pugi::xml_node inner = child.first_child(); inner; inner = inner.next_sibling())
-                        if (inner.type() == pugi::node_element)
-                            report(inner, TSeverity::Warning,
-                                   "element " + ElementName(inner) +
-                                       " inside <text> is not read; it is dropped when the layout is saved");
-                continue;
-            }
+            if (!ReadsChildren(kind, child)) continue;
             if (depth >= kMaxLoadDepth) {
-                report(child, TSeverity::Error,
-                       "elements are nested deeper than " + std::to_string(kMaxLoadDepth) +
-                           " levels; the editor refuses the layout");
-                refused.push_back(child);
+                report(child, "elements are nested deeper than " + std::to_string(kMaxLoadDepth) +
+                                  " levels; the editor refuses the layout");
                 continue;
             }
             stack.push_back({child, kind, frame.InForm || kind == ntForm, depth});

@@ -1,6 +1,5 @@
-// The places of elements, checked on the parsed document before the tree is
-// read: the reader refuses a visual outside a form and elements nested too
-// deep, and drops what it does not read.
+// What stops the reader, found on the parsed document when a reading failed:
+// a visual outside a form, elements nested too deep.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +18,9 @@ struct TPlacedProblem {
     std::string Message;
 };
 
-// Walks the document as the reader will, reporting visuals outside a form,
-// elements the reader does not read and nesting beyond its limit. The
-// elements that would stop the reading are removed from the document, so
-// that the rest can be read and checked.
-std::vector<TPlacedProblem> CheckStructure(const TNmlDocument& document);
+// Walks the document as the reader does and reports the visuals outside a
+// form and the elements nested beyond the reader's limit; they are removed
+// from the document, so that the rest can be read and checked.
+std::vector<TPlacedProblem> RefuseUnreadable(const TNmlDocument& document);
 
 }  // namespace nv::detail
