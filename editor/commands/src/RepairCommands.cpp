@@ -91,8 +91,11 @@ int TEditorCommands::ReplaceMissingVisualPlugIn(const std::string& missing, cons
     selection.Clear();
     int replaced = 0;
     TEdRawNode* first = nullptr;
-    for (std::vector<TEdRawNode*> found; !(found = StandIns(*root, ntVisual, missing)).empty();) {
-        for (TEdRawNode* node : found) {
+    // Stand-ins inside a replaced one are read anew with it: another pass
+    // finds them.
+    for (int before = -1; replaced != before;) {
+        before = replaced;
+        for (TEdRawNode* node : StandIns(*root, ntVisual, missing)) {
             auto& old = static_cast<TEdVisualNode&>(*node);
             TEdRawNode* parent = old.Parent();
             if (!parent) continue;
@@ -144,8 +147,11 @@ int TEditorCommands::ReplaceMissingGeneralPlugIn(const std::string& missing, con
     selection.Clear();
     int replaced = 0;
     TEdRawNode* first = nullptr;
-    for (std::vector<TEdRawNode*> found; !(found = StandIns(*root, ntSensor, missing)).empty();) {
-        for (TEdRawNode* node : found) {
+    // Stand-ins inside a replaced one are read anew with it: another pass
+    // finds them.
+    for (int before = -1; replaced != before;) {
+        before = replaced;
+        for (TEdRawNode* node : StandIns(*root, ntSensor, missing)) {
             auto& old = static_cast<TEdSensorNode&>(*node);
             TEdRawNode* parent = old.Parent();
             if (!parent) continue;
