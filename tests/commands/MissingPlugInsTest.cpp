@@ -6,6 +6,11 @@
 
 #include "CommandsTestSupport.h"
 
+// Fontconfig keeps what it matched for each font face for the whole run (the
+// placeholders' names are drawn in text); LeakSanitizer counts those entries
+// as leaks at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 using namespace nv;

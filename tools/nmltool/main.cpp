@@ -9,6 +9,18 @@
 
 #include "Commands.h"
 
+// In a sanitizer build: fontconfig keeps what it matched for each font face
+// for the whole run (render draws text); LeakSanitizer would count those
+// entries as leaks at exit.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NMLTOOL_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(NMLTOOL_ADDRESS_SANITIZER)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace nmltool {
 
 namespace {
