@@ -1,5 +1,6 @@
 // TVISObject, the live instance of a visual plug-in, and the host commands
 // of version-4 plug-ins.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,6 +67,30 @@ TEST_F(VisObject, CreationStartsTheInstanceWithTheWindowsDC) {
     std::array<bool, 11> expected{};
     expected[0] = expected[2] = true;
     EXPECT_EQ(v3.EventFlags(), expected);
+}
+
+// The stand-in for a visual plug-in that is not installed takes every call
+// and leaves the window as it was.
+TEST_F(VisObject, APlaceholderTakesEveryCallAndDrawsNothing) {
+    std::fill(window.pixels.begin(), window.pixels.end(), 0xFF123456u);
+    std::unique_ptr<TVISObject> placeholder = TVISObject::Placeholder("Analog Clock", window.handle);
+    EXPECT_TRUE(placeholder->IsPlaceholder());
+    EXPECT_EQ(placeholder->Name(), "Analog Clock");
+    EXPECT_EQ(placeholder->Guid(), GUID{});
+    EXPECT_EQ(WindowFromDC(placeholder->DC()), window.handle);
+    placeholder->SetLeft(2);
+    placeholder->SetWidth(20);
+    placeholder->SetWindow(window.handle);
+    placeholder->SetConfigString("Needle=Thin");
+    TResult result;
+    result.NumValue = 42;
+    placeholder->SetResult(result);
+    placeholder->Paint();
+    EXPECT_TRUE(placeholder->Active());
+    EXPECT_EQ(placeholder->ConfigString(), "Needle=Thin");
+    EXPECT_EQ(placeholder->Width(), 20);
+    EXPECT_TRUE(std::all_of(window.pixels.begin(), window.pixels.end(), [](uint32_t p) { return p == 0xFF123456u; }));
+    EXPECT_FALSE(TVISObject(vis1.Clsid(), nullptr, window.handle).IsPlaceholder());
 }
 
 TEST_F(VisObject, CreationFailures) {

@@ -210,18 +210,31 @@ TEST_F(VarMgr, AFailingPollDisablesTheItemForGoodAndTellsItOnce) {
     EXPECT_EQ(item->Result().NumValue, -1);
 }
 
-TEST_F(VarMgr, AnItemWithoutItsPlugInIsDisabledAfterItsFirstPass) {
-    GUID missing{0x0F0F0002, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 2}};
-    TVarItem* orphan = Add("O", "1", false, missing);
-    TVarItem* nothing = manager.AddItem("N", "Min01", "", false, "", 0, static_cast<const TGenPlugIn*>(nullptr));
+// A plug-in that is not loaded stops its item at the first pass, and that is
+// told; an item made for a plug-in that is not installed at all (no class)
+// polls nothing, needs no timer and is not told as stopped: it is missing.
+TEST_F(VarMgr, AnItemWithoutItsPlugInStopsButOneOfAMissingPlugInWaits) {
+    GUID notLoaded{0x0F0F0002, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 2}};
+    TVarItem* orphan = Add("O", "1", false, notLoaded);
+    TVarItem* missing = manager.AddItem("N", "Min01", "", false, "", 0, static_cast<const TGenPlugIn*>(nullptr));
+    auto* dedicated = static_cast<TGenItem*>(Add("D", "2", true, GUID{}));
     std::vector<std::string> stopped;
     manager.SetOnItemStopped(
         [&](const TVarItem& which, const std::string& reason) { stopped.push_back(which.Name() + ": " + reason); });
-    Passes(2);
+    Passes(61);
+    missing->Update();
     EXPECT_FALSE(orphan->Enabled());
-    EXPECT_FALSE(nothing->Enabled());
     EXPECT_EQ(orphan->Result().NumValue, -1);
-    EXPECT_EQ(stopped, (std::vector<std::string>{"O: its plug-in is not loaded", "N: its plug-in is not loaded"}));
+    EXPECT_FALSE(orphan->PlugInMissing());
+    EXPECT_EQ(stopped, (std::vector<std::string>{"O: its plug-in is not loaded"}));
+    for (TVarItem* item : {missing, static_cast<TVarItem*>(dedicated)}) {
+        EXPECT_TRUE(item->PlugInMissing()) << item->Name();
+        EXPECT_TRUE(item->Enabled()) << item->Name();
+        EXPECT_EQ(item->LastUpdate(), "") << item->Name();
+        EXPECT_EQ(item->Result().Name, "Default Value") << item->Name();
+    }
+    EXPECT_EQ(dedicated->Timer(), nullptr);
+    EXPECT_EQ(dedicated->GetUpdateText(), "2 Secs");
 }
 
 TEST_F(VarMgr, AnUnloadedPlugInIsNeverCalledAgain) {

@@ -50,7 +50,7 @@ TEST(RenderTool, SaysWhatIsWrongWithTheLayoutPath) {
     EXPECT_EQ(output, "nmltool render: " + missing + " does not exist\n");
 }
 
-TEST(RenderTool, DrawsTheLayoutIntoAPngAndRefusesWhatItCannotShow) {
+TEST(RenderTool, DrawsTheLayoutIntoAPngAndRefusesWhatItCannotRead) {
     nvtest::TempRegistry registry;  // the tool reads the same registry
     nvtest::TempDir dir;
     Delivered cpu("NV2Gen_CPUinfo"), graph("NV2Vis_Graph");
@@ -73,8 +73,12 @@ TEST(RenderTool, DrawsTheLayoutIntoAPngAndRefusesWhatItCannotShow) {
     EXPECT_EQ(BigEndian(png, 16), 300u);
     EXPECT_EQ(BigEndian(png, 20), 200u);
 
+    // A visual whose plug-in is not installed is drawn as a placeholder.
+    const auto placeholder = dir.path() / "placeholder.png";
+    EXPECT_EQ(RunRender(Fixture("missing-plugin.nml").string() + " " + placeholder.string() + " --seconds 0"), 0);
+    EXPECT_EQ(ReadBytes(placeholder).substr(12, 4), "IHDR");
+
     const auto none = dir.path() / "none.png";
-    EXPECT_EQ(RunRender(Fixture("missing-plugin.nml").string() + " " + none.string()), 1);
     EXPECT_EQ(RunRender(Fixture("malformed.nml").string() + " " + none.string()), 1);
     EXPECT_FALSE(std::filesystem::exists(none));
     EXPECT_EQ(RunRender(Fixture("cpu-graph.nml").string() + " " + none.string() + " --seconds -3"), 2);

@@ -8,6 +8,11 @@
 
 #include "SessionTestSupport.h"
 
+// Fontconfig keeps what it matched for each font face for the whole run (the
+// placeholders' names are drawn in text); LeakSanitizer counts those entries
+// as leaks at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 using namespace nv;
@@ -65,7 +70,7 @@ TEST_F(SessionTest, FailedOpenKeepsTheOpenDocument) {
         const char* file;
         const char* mustMention;
     };
-    for (const Case& c : {Case{"malformed.nml", "syntax error"}, Case{"missing-plugin.nml", "\"Analog Clock\""}}) {
+    for (const Case& c : {Case{"malformed.nml", "syntax error"}}) {
         std::string message;
         try {
             session->OpenDocument(Fixture(c.file));
@@ -224,10 +229,64 @@ TEST_F(SessionTest, ImportAppendsTheFormsOfAnotherFile) {
               (std::vector<std::string>{
                   "error: Could not find NML root node in the import file. Nothing has been imported.",
                   "error: Could not find Display node in the import file. Nothing has been imported."}));
-    // A display whose visual cannot be shown adds nothing at all.
-    EXPECT_THROW(session->ImportDocument(Fixture("missing-plugin.nml")), EPanelError);
+    // A display whose second form cannot be shown adds nothing at all.
+    WriteBytes(dir.path() / "badalpha.nml",
+               "<nml><display><form name=\"Good\"/><form name=\"Bad\"><parameters><alpha>half</alpha></parameters>"
+               "</form></display></nml>");
+    EXPECT_THROW(session->ImportDocument(dir.path() / "badalpha.nml"), EConvertError);
     EXPECT_EQ(display->ChildCount(), 3);
     EXPECT_EQ(LivePanels(), 3);
+    // A visual whose plug-in is not installed comes in as a placeholder.
+    ASSERT_TRUE(session->ImportDocument(Fixture("missing-plugin.nml")));
+    EXPECT_EQ(display->ChildCount(), 4);
+    EXPECT_EQ(LivePanels(), 4);
+    EXPECT_TRUE(Visual(0, 3).IsPlaceholder());
+}
+
+// A visual whose plug-in is not installed opens as a placeholder at its
+// place and size, its text exactly as read: values the editor would repair
+// stay, and saving gives the file's bytes back. Its sensor of a missing
+// plug-in polls nothing and is not told as stopped.
+TEST_F(SessionTest, AMissingPlugInOpensAsAPlaceholderAndSavesBackByteForByte) {
+    std::vector<std::string> told;
+    session->SetOnSensorStopped([&](const std::string& text) { told.push_back(text); });
+    ASSERT_TRUE(session->OpenDocument(Fixture("missing-plugins.nml")));
+    EXPECT_FALSE(session->Tree().Modified());
+    TVisualPanel& panel = Visual(0);
+    EXPECT_TRUE(panel.IsPlaceholder());
+    EXPECT_EQ(panel.PluginName(), "Analog Clock");
+    EXPECT_EQ(panel.Bounds(), (TWindowPos{20, 30, 13, 100}));
+    auto& node = *static_cast<TEdVisualNode*>(Form().GetContent()->GetChild(0));
+    EXPECT_EQ(Param(node, "Width"), "12.7");
+    EXPECT_EQ(Param(node, "Height"), "letters");
+    const std::vector<TMissingPlugIn> missing = session->MissingPlugIns();
+    ASSERT_EQ(missing.size(), 2u);
+    EXPECT_EQ(missing[0].Name, "Analog Clock");
+    EXPECT_EQ(missing[0].Kind, TPlugInKind::Visual);
+    EXPECT_EQ(missing[0].Count, 2);
+    EXPECT_EQ(missing[1].Name, "Thermal");
+    EXPECT_EQ(missing[1].Kind, TPlugInKind::General);
+    EXPECT_EQ(missing[1].Count, 1);
+
+    time.Advance(6000);
+    EXPECT_TRUE(told.empty());
+    ASSERT_EQ(session->VarMgr().Count(), 1);
+    EXPECT_TRUE(session->VarMgr().Items(0).PlugInMissing());
+
+    // A hatched box framed in grey with the name in the middle: the form is
+    // at 10, 10 of the desktop picture, the visual at 20, 30 of the form.
+    const TPixelBuffer surface = session->RenderDesignSurface();
+    EXPECT_EQ(surface.At(30, 40), 0xFF606060u);      // the frame's corner
+    EXPECT_EQ(surface.At(30 + 3, 40 + 5), 0xFFA0A0A0u);  // the hatch line from (8, 0)
+    EXPECT_EQ(surface.At(30 + 4, 40 + 5), 0xFFFFFFFFu);
+    int dark = 0;
+    for (int y = 40; y < 140; ++y)
+        for (int x = 31; x < 42; ++x) dark += (surface.At(x, y) & 0xFFFFFF) < 0x404040;
+    EXPECT_GT(dark, 0) << "the name is written";
+
+    const auto out = dir.path() / "saved.nml";
+    session->SaveDocument(out);
+    EXPECT_EQ(ReadBytes(out), ReadBytes(Fixture("missing-plugins.nml")));
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ struct Command {
 
 int RunFormat(const Args& args);
 int RunRender(const Args& args);
+// 0 when no layout has an error, 1 when one has, 2 wrong usage.
+int RunCheck(const Args& args);
 
 // Prints a failure of the document core the way the editor reports it.
 void ReportException(const std::exception& e);

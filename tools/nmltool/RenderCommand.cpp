@@ -16,6 +16,7 @@
 #include <nvsession/PngWriter.hpp>
 
 #include "Commands.h"
+#include "ConsoleBoxes.h"
 
 namespace nmltool {
 
@@ -23,28 +24,6 @@ namespace {
 
 constexpr int kMaxSeconds = 3600;
 constexpr int kMaxDesktopSide = 32767;
-
-// Message boxes of a command line: every box goes to standard error, and
-// questions are answered No.
-class TConsoleBoxes final : public nv::IMessageBoxes {
-public:
-    void Error(const std::string& text) override { Print("Error", text); }
-    void Warning(const std::string& text) override { Print("Warning", text); }
-    void Information(const std::string& text) override { Print("Information", text); }
-    void Message(const std::string& text) override { Print("Message", text); }
-    nv::TConfirmResult Confirm(const std::string& text, bool) override {
-        Print("Question (answered No)", text);
-        return nv::TConfirmResult::No;
-    }
-
-private:
-    static void Print(const char* kind, const std::string& text) {
-        std::string plain;
-        for (char c : text)
-            if (c != '\r') plain += c;
-        std::cerr << "nmltool render: " << kind << ": " << plain << '\n';
-    }
-};
 
 bool ParseInt(const std::string& text, int& value) {
     auto r = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -117,7 +96,7 @@ int RunRender(const Args& args) {
         return Usage();
     }
 
-    TConsoleBoxes boxes;
+    TConsoleBoxes boxes("render");
     nv::THeadlessTime time;
     nv::TFixedDesktopServices desktop(width, height);
     nv::TOptions options;

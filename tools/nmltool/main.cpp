@@ -1,5 +1,5 @@
-// nmltool: layouts read and written with the editor's own document core,
-// without a display and without plug-in instances.
+// nmltool: layouts read, written, drawn and checked with the editor's own
+// core, without a display.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -8,6 +8,18 @@
 #include <nvdoc/Errors.h>
 
 #include "Commands.h"
+
+// In a sanitizer build: fontconfig keeps what it matched for each font face
+// for the whole run (render draws text); LeakSanitizer would count those
+// entries as leaks at exit.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NMLTOOL_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(NMLTOOL_ADDRESS_SANITIZER)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
 
 namespace nmltool {
 
@@ -22,6 +34,11 @@ const Command kCommands[] = {
      "draw the layout as the editor shows it, after N seconds of live polling (default 2), on a desktop of "
      "WxH pixels (default 1920x1080), optionally cropped to the forms, into a PNG picture",
      RunRender},
+    {"check", "[--format text|json] FILE...",
+     "list every problem of the layouts against the installed plug-ins as FILE:LINE:COLUMN: error|warning: "
+     "message, then a count (json: an array of objects with file, line, column, severity and message); exit "
+     "code 0 when no layout has an error, 1 when one has",
+     RunCheck},
 };
 
 std::string WithLineFeeds(const std::string& text) {

@@ -6,6 +6,7 @@
 #include "nvdoc/Conversions.h"
 #include "nvdoc/Errors.h"
 #include "nvdoc/Nodes.h"
+#include "nvdoc/Reader.h"
 #include "nvdoc/Tree.h"
 
 namespace nv {
@@ -223,11 +224,37 @@ TNodeType ClassifyElement(const char* name) {
 
 }  // namespace
 
+// pugixml gives the offset of an element's name and of a comment's or CDATA
+// section's text.
+uint32_t SourceOffsetOf(pugi::xml_node node) {
+    const ptrdiff_t at = node.offset_debug();
+    ptrdiff_t lead = 0;
+    switch (node.type()) {
+    case pugi::node_element: lead = 1; break;        // <
+    case pugi::node_comment: lead = 4; break;        // <!--
+    case pugi::node_cdata: lead = 9; break;          // <![CDATA[
+    case pugi::node_pi:
+    case pugi::node_declaration: lead = 2; break;    // <?
+    default: break;
+    }
+    if (at < lead || at - lead >= ptrdiff_t(TEdRawNode::kNoSourceOffset)) return TEdRawNode::kNoSourceOffset;
+    return uint32_t(at - lead);
+}
+
+TNodeType ClassifyXmlNode(pugi::xml_node node, TNodeType ownerKind) {
+    const pugi::xml_node_type type = node.type();
+    if (type == pugi::node_pcdata) return ntUndefined;  // white space between elements, or text
+    // Inside a parameter block every node but text is a parameter.
+    if (ownerKind == ntParameterBlock) return ntParameter;
+    if (type == pugi::node_element) return ClassifyElement(node.name());
+    if (type == pugi::node_comment) return ntComment;
+    return ntUndefined;
+}
+
 namespace {
 
 // Nodes are read recursively; deeper documents are refused before the stack
 // runs out.
-constexpr int kMaxLoadDepth = 1000;
 thread_local int gLoadDepth = 0;
 
 struct TLoadDepth {
@@ -247,15 +274,11 @@ struct TLoadDepth {
 void TEdRawNode::LoadChildren(pugi::xml_node element) {
     TLoadDepth depth;
     for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling()) {
-        const pugi::xml_node_type type = node.type();
-        if (type == pugi::node_pcdata) continue;  // white space between elements, or text
-        TNodeType kind = ntUndefined;
-        // Inside a parameter block every node but text is a parameter.
-        if (FNodeType == ntParameterBlock) kind = ntParameter;
-        else if (type == pugi::node_element) kind = ClassifyElement(node.name());
-        else if (type == pugi::node_comment) kind = ntComment;
+        const TNodeType kind = ClassifyXmlNode(node, FNodeType);
         if (kind == ntUndefined) continue;
-        AddChild(kind)->SetupSelf(node);
+        TEdRawNode* child = AddChild(kind);
+        child->FSourceOffset = SourceOffsetOf(node);
+        child->SetupSelf(node);
     }
 }
 

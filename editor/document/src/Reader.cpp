@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "WellFormed.h"
+#include "nvdoc/TextPosition.h"
 
 namespace nv {
 
@@ -20,29 +21,18 @@ constexpr unsigned kParseFlags = pugi::parse_ws_pcdata | pugi::parse_comments | 
                                  pugi::parse_escapes;
 
 // Raises ENmlSyntaxError with "message (line L, column C)" for a byte offset
-// into text: lines end at LF, CR or CR LF, columns count characters.
+// into text.
 [[noreturn]] void RaiseAt(std::string_view text, const std::string& message, size_t offset) {
-    offset = std::min(offset, text.size());
-    int line = 1, column = 1;
-    const size_t first = text.rfind("\xEF\xBB\xBF", 0) == 0 ? std::min<size_t>(3, offset) : 0;
-    for (size_t i = first; i < offset; ++i) {
-        const char c = text[i];
-        if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
-            ++line;
-            column = 1;
-        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\r') {
-            ++column;
-        }
-    }
-    ENmlSyntaxError e(message + " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")");
-    e.Line = line;
-    e.Column = column;
+    const TTextPosition at = TextPositionAt(text, offset);
+    ENmlSyntaxError e(message + " (line " + std::to_string(at.Line) + ", column " + std::to_string(at.Column) + ")");
+    e.Line = at.Line;
+    e.Column = at.Column;
     throw e;
 }
 
 }  // namespace
 
-void TNmlDocument::LoadText(std::string_view text) {
+void TNmlDocument::LoadText(std::string_view text, std::string* source) {
     Close();
     try {
         detail::DecodeToUtf8(text, text_);
@@ -52,6 +42,7 @@ void TNmlDocument::LoadText(std::string_view text) {
         Close();
         RaiseAt(decoded, fault.Message, fault.Offset);
     }
+    if (source) *source = text_;
     // The parser works in the document's own copy of the text.
     const pugi::xml_parse_result r =
         doc_.load_buffer_inplace(text_.data(), text_.size(), kParseFlags, pugi::encoding_utf8);
@@ -62,7 +53,7 @@ void TNmlDocument::LoadText(std::string_view text) {
     }
 }
 
-void TNmlDocument::LoadFile(const std::filesystem::path& fileName) {
+void TNmlDocument::LoadFile(const std::filesystem::path& fileName, std::string* source) {
     std::error_code ec;
     if (std::filesystem::is_directory(fileName, ec))
         throw EFileError("Cannot open file \"" + fileName.string() + "\": it is a folder");
@@ -71,7 +62,7 @@ void TNmlDocument::LoadFile(const std::filesystem::path& fileName) {
     std::ostringstream buffer;
     buffer << in.rdbuf();
     if (in.bad()) throw EFileError("Cannot read file \"" + fileName.string() + "\"");
-    LoadText(buffer.view());
+    LoadText(buffer.view(), source);
 }
 
 pugi::xml_node TNmlDocument::DocumentElement() const { return doc_.document_element(); }

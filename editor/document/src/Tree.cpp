@@ -76,6 +76,10 @@ void TedNV2Tree::WriteDocument(const std::filesystem::path& fileName) const {
 void TedNV2Tree::Dismantle() {
     if (FDismantled) return;
     FDismantled = true;
+    // Live objects come only from the form panels and the sensor items (and
+    // their listing): a tree read without them holds none, and walking a
+    // large one for nothing costs a good part of letting it go.
+    if (!FContext.FormManager && !FContext.VarMgr && !FContext.SensorListing) return;
     if (FRoot) FRoot->DismantleSelf();
 }
 

@@ -155,22 +155,25 @@ std::string ColorToNmlText(TColor color) {
     return buf;
 }
 
-TColor NmlTextToColor(std::string_view text) {
-    if (text.empty()) return clWhite;
+std::optional<TColor> TryNmlTextToColor(std::string_view text) {
+    if (text.empty()) return std::nullopt;
     if (text.front() != '$') {
         std::string ident;
         if (text.size() < 2 || !SameTextAscii(text.substr(0, 2), "cl")) ident = "cl";
         ident += text;
-        return IdentToColor(ident).value_or(clWhite);
+        return IdentToColor(ident);
     }
     if (text.size() == 7) {
         auto rgb = ParseHex(text.substr(1));
-        if (!rgb) return clWhite;
+        if (!rgb) return std::nullopt;
         return RGBColor(int(*rgb >> 16 & 0xFF), int(*rgb >> 8 & 0xFF), int(*rgb & 0xFF));
     }
     auto value = ParseHex(text.substr(1));
-    return value ? TColor(*value) : clWhite;
+    if (!value) return std::nullopt;
+    return TColor(*value);
 }
+
+TColor NmlTextToColor(std::string_view text) { return TryNmlTextToColor(text).value_or(clWhite); }
 
 uint32_t ColorToRGB(TColor color) {
     uint32_t v = uint32_t(color);

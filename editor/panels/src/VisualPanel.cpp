@@ -10,6 +10,7 @@
 #include <nvplugins/VisObject.h>
 
 #include "BufferWindow.h"
+#include "PlaceholderPainting.h"
 #include "nvpanels/FormMgr.hpp"
 #include "nvpanels/FormPanel.hpp"
 #include "nvpanels/PanelErrors.hpp"
@@ -52,12 +53,13 @@ TPixelBuffer MakeSurface(int32_t width, int32_t height) {
 TVisualPanel::TVisualPanel(TFormPanel& form, bool isNew, int32_t left, int32_t top, TEdVisualNode& node,
                            const GUID& classId)
     : form_(form), node_(node), bounds_{left, top, kNewObjectSize, kNewObjectSize} {
-    if (classId == GUID{})
-        throw EPanelError("The visual plug-in \"" + node_.FPluginName +
-                          "\" is not installed.\r\nThe layout cannot be shown without it.");
     picture_ = MakeSurface(bounds_.cx, bounds_.cy);
     window_ = std::make_unique<detail::TBufferWindow>(picture_);
-    instance_ = std::make_unique<TVISObject>(classId, nullptr, window_->Handle(), Environment().HostForm);
+    // A visual whose plug-in is not installed keeps its place in the layout
+    // and shows as a placeholder.
+    instance_ = classId == GUID{}
+                    ? TVISObject::Placeholder(node_.FPluginName, window_->Handle())
+                    : std::make_unique<TVISObject>(classId, nullptr, window_->Handle(), Environment().HostForm);
     NvSetWindowDirtyCallback(window_->Handle(), &TVisualPanel::OnDirty, this);
     borderWidth_ = 5;
     TResult first;
@@ -120,11 +122,19 @@ void TVisualPanel::SetResult(const TResult& result) {
     if (view_) view_->RepaintRequested();
 }
 
+bool TVisualPanel::IsPlaceholder() const { return instance_->IsPlaceholder(); }
+
+const std::string& TVisualPanel::PluginName() const { return node_.FPluginName; }
+
 void TVisualPanel::Paint() {
     paintPending_ = false;
     std::fill(picture_.Pixels.begin(), picture_.Pixels.end(), ColorToArgb(Color()));
     PlaceInstance();
     instance_->Paint();
+    if (IsPlaceholder() && window_) {
+        detail::TScopedDC dc(window_->Handle());
+        if (dc) detail::DrawPlaceholder(dc.Get(), bounds_.cx, bounds_.cy, node_.FPluginName);
+    }
     DrawSelectionOutline();
     if (view_) view_->RepaintRequested();
 }
@@ -163,7 +173,9 @@ void TVisualPanel::ApplyConfig() {
                 SetWidth(v);
             else
                 SetHeight(v);
-            if (kind != TCoordinateKind::Integer && block) {
+            // A placeholder's text stays as it was read: the plug-in that
+            // would take the repaired value is not there to take it.
+            if (kind != TCoordinateKind::Integer && block && !IsPlaceholder()) {
                 std::string lower = name;
                 for (char& c : lower) c = char(c - 'A' + 'a');
                 const TEdParameterNode* stored = block->FindParameter(lower);

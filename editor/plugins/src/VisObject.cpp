@@ -2,6 +2,7 @@
 
 #include <nvplatform/gdi.h>
 
+#include "PlaceholderVisPlug.h"
 #include "PlugInCall.h"
 
 namespace nv {
@@ -10,9 +11,22 @@ using detail::OutText;
 
 TVISObject::TVISObject(const GUID& guid, IVisOwner* owner, HWND window, TNV2MainForm* host)
     : FGuid(guid), FOwner(owner), FHost(host), FWindow(window) {
-    FDC = window ? GetDC(window) : 0;
+    Start([&] { return TVisInterface::Negotiate(guid); });
+}
+
+TVISObject::TVISObject(TPlaceholderTag, const std::string& pluginName, HWND window)
+    : FOwner(nullptr), FHost(nullptr), FWindow(window), FPlaceholder(true) {
+    Start([&] { return TVisInterface(detail::MakePlaceholderVisPlug(pluginName)); });
+}
+
+std::unique_ptr<TVISObject> TVISObject::Placeholder(const std::string& pluginName, HWND window) {
+    return std::unique_ptr<TVISObject>(new TVISObject(TPlaceholderTag{}, pluginName, window));
+}
+
+void TVISObject::Start(const std::function<TVisInterface()>& negotiate) {
+    FDC = FWindow ? GetDC(FWindow) : 0;
     try {
-        FInterface = TVisInterface::Negotiate(guid);
+        FInterface = negotiate();
         OutText name;
         if (FInterface.Invoke([&](auto& p) { return p.GetName(&name); }) != S_OK)
             throw EDllError("Failed To Return Plugin Name");

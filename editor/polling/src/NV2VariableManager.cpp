@@ -87,7 +87,7 @@ void TVarItem::PollPlugIn(const TDateTime& now) {
 }
 
 void TVarItem::PollInPass(const TGenPlugInList* plugins, const TDateTime& now) {
-    if (FBusy || !FEnabled) return;
+    if (FBusy || !FEnabled || PlugInMissing()) return;
     FBusy = true;
     bool polled = false;
     std::string failure = "its plug-in is not loaded";
@@ -137,7 +137,7 @@ TGenItem::TGenItem(TVarMgr* manager, std::string name, int32_t interval, bool de
     : TVarItem(manager, TVarItemKind::Interval, std::move(name), plugin) {
     FInterval = interval;
     FDedicated = dedicated;
-    if (dedicated)
+    if (dedicated && !PlugInMissing())
         FTimer = manager->Timers().CreateTimer(DedicatedPeriod(interval), manager->IsRunning(), [this] { Update(); });
 }
 

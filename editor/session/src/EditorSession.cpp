@@ -252,6 +252,11 @@ void TEditorSession::SaveDocument(const std::filesystem::path& file) {
     if (file.string() != currentFile_) SetCurrentFile(file.string());
 }
 
+std::vector<TMissingPlugIn> TEditorSession::MissingPlugIns() const {
+    const TEdRootNode* root = tree_->Root();
+    return root ? FindMissingPlugIns(*root) : std::vector<TMissingPlugIn>();
+}
+
 std::string TEditorSession::WithNmlExtension(const std::string& file) {
     const std::string ext = UpperCaseAscii(std::filesystem::path(file).extension().string());
     return ext == ".NML" ? file : file + ".nml";

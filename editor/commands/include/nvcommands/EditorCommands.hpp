@@ -128,6 +128,23 @@ public:
     std::vector<TPluginMenuItem> PluginMenuItems();
     void RunPluginMenuItem(int index);
 
+    // ---- repairing a layout whose plug-ins are not all installed
+    // (the session's MissingPlugIns lists them); each is one undo step.
+    // Every visual of the missing visual plug-in `missing` becomes a visual
+    // of the installed plug-in `installed` at the same place in the
+    // document: each parameter the new plug-in has takes the value (or the
+    // sensor) of the old parameter of the same name, which keeps place and
+    // size; the texts and sensors are kept. Answers how many were replaced,
+    // 0 when `installed` is not an installed visual plug-in.
+    int ReplaceMissingVisualPlugIn(const std::string& missing, const std::string& installed);
+    // Every sensor of the missing general plug-in `missing` becomes the
+    // sensor `sensor` of the installed plug-in `installed`, at the same
+    // place, with the same update, dedicated flag and identifier and the
+    // values of the parameters of the same name. Answers how many were
+    // replaced, 0 when there is no such installed plug-in and sensor.
+    int ReplaceMissingGeneralPlugIn(const std::string& missing, const std::string& installed,
+                                    const std::string& sensor);
+
     // ---- menus
     std::vector<std::string> VisualPluginNames() const;
     std::vector<TSensorMenuEntry> SensorMenu() const;

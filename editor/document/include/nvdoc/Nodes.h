@@ -10,6 +10,7 @@
 // parameter changes through ParametersChanged.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,11 @@ public:
     TEdRawNode& operator=(const TEdRawNode&) = delete;
 
     TNodeType NodeType() const { return FNodeType; }
+    // Where the node's markup starts ("<" of an element, "<!--" of a
+    // comment) as a byte offset into the text it was read from, as decoded
+    // to UTF-8; kNoSourceOffset for a node the editor made.
+    uint32_t SourceOffset() const { return FSourceOffset; }
+    static constexpr uint32_t kNoSourceOffset = UINT32_MAX;
     TEdRawNode* Parent() const { return FParent; }
     TedNV2Tree* Tree() const { return FTree; }
     // The tree's services (an empty context when the node has no tree).
@@ -140,6 +146,8 @@ protected:
     TEdRawNode* FParent;
     TedNV2Tree* FTree;
     const TNodeType FNodeType;
+    // Set by LoadChildren; fills the padding after the kind.
+    uint32_t FSourceOffset = kNoSourceOffset;
 
 public:
     // Element name for the generic writer.

@@ -22,9 +22,11 @@ public:
     // Parses text, replacing what the document held; raises ENmlSyntaxError
     // with the message, line and column of the first fault. The text is
     // UTF-8, UTF-16 with a byte-order mark, or declared ISO-8859-1/US-ASCII.
-    void LoadText(std::string_view text);
+    // When source is given it receives the text as decoded to UTF-8, before
+    // the parser changed it: the offsets of the DOM's nodes point into it.
+    void LoadText(std::string_view text, std::string* source = nullptr);
     // Reads and parses a file; raises EFileError when it cannot be read.
-    void LoadFile(const std::filesystem::path& fileName);
+    void LoadFile(const std::filesystem::path& fileName, std::string* source = nullptr);
     // The document node, and its element (empty before a successful load).
     pugi::xml_node Document() const { return doc_; }
     pugi::xml_node DocumentElement() const;
@@ -35,6 +37,21 @@ private:
     std::string text_;  // the UTF-8 text the DOM points into
     pugi::xml_document doc_;
 };
+
+// The kind of node the reader makes of an XML node under a node of kind
+// ownerKind: an element of the vocabulary its kind, a comment ntComment, and
+// inside a parameter block every node but text ntParameter. ntUndefined for
+// what the reader skips: text, and other elements with all they hold.
+TNodeType ClassifyXmlNode(pugi::xml_node node, TNodeType ownerKind);
+
+// Where the markup of a parsed node starts ("<" of an element, "<!--" of a
+// comment) as a byte offset into the parsed text;
+// TEdRawNode::kNoSourceOffset when unknown.
+uint32_t SourceOffsetOf(pugi::xml_node node);
+
+// Elements nested deeper than this are refused (ENmlSyntaxError) while the
+// tree is built.
+inline constexpr int kMaxLoadDepth = 1000;
 
 // Reads a layout file into a new tree, the open document staying untouched.
 // On any failure (syntax, a visual outside a form, a plug-in that cannot be

@@ -82,6 +82,8 @@ std::optional<TColor> IdentToColor(std::string_view ident);
 std::string ColorToNmlText(TColor color);
 // The inverse; empty or unreadable text gives clWhite.
 TColor NmlTextToColor(std::string_view text);
+// The same, answering nothing for empty or unreadable text.
+std::optional<TColor> TryNmlTextToColor(std::string_view text);
 
 // The colour to paint with, 0x00BBGGRR: system colours become the classic
 // desktop theme's values, everything else keeps its low 24 bits.

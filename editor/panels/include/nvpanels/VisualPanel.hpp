@@ -38,8 +38,10 @@ public:
     // result (a number, 25). A new object (isNew) also gets its parameter
     // block ("Left", "Top", "Width", "Height" and the plug-in's default
     // parameters) and an empty content, and its configuration applied.
-    // EPanelError naming the plug-in when its class is not known (null
-    // classId); the instance's own errors otherwise.
+    // A null classId (the plug-in is not installed) gives a placeholder: an
+    // instance that draws nothing, and a panel that shows a hatched box with
+    // the plug-in's name; it is selected, moved, sized and deleted like any
+    // other. The instance's own errors otherwise.
     TVisualPanel(TFormPanel& form, bool isNew, int32_t left, int32_t top, TEdVisualNode& node, const GUID& classId);
     ~TVisualPanel() override;
     TVisualPanel(const TVisualPanel&) = delete;
@@ -49,6 +51,11 @@ public:
     TFormPanel& FormPanel() const { return form_; }
     const TPanelEnvironment& Environment() const;
     TVISObject& Instance() const { return *instance_; }
+    // True when the visual's plug-in is not installed: the panel stands in
+    // for it and keeps the visual's text as it was read.
+    bool IsPlaceholder() const;
+    // The visual's plug-in name (the missing one for a placeholder).
+    const std::string& PluginName() const;
     // The window the instance draws into.
     HWND Window() const;
 
@@ -57,12 +64,13 @@ public:
     // instance to paint once more.
     void SetResult(const TResult& result) override;
     // Paints now: background, placement of the instance, the instance's own
-    // drawing, the selection outline.
+    // drawing (a placeholder's hatched box and name), the selection outline.
     void Paint() override;
     // Applies the visual's parameters: position and size (repairing values
     // that are not whole numbers in the document), then the whole parameter
     // text to the instance. Form-grid snapping is off meanwhile. Marks the
-    // document modified only when it repaired a value.
+    // document modified only when it repaired a value; a placeholder uses
+    // the repaired values without writing them back.
     void ApplyConfig() override;
 
     void SetConfigString(const std::string& config);

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <nv2/NV2PlugInTypes.h>
@@ -39,6 +41,10 @@ public:
     // naming the step, EComError when the object cannot be created. `owner`
     // and `host` may be null: a REPAINT or a tray/form command then does nothing.
     TVISObject(const GUID& guid, IVisOwner* owner, HWND window, TNV2MainForm* host = nullptr);
+    // The stand-in for a visual plug-in that is not installed: an instance
+    // that takes every call and draws nothing, named after the missing
+    // plug-in, with an all-zero GUID.
+    static std::unique_ptr<TVISObject> Placeholder(const std::string& pluginName, HWND window);
     // Releases the device context, sends Terminate ignoring any error, releases.
     ~TVISObject();
     TVISObject(const TVISObject&) = delete;
@@ -79,8 +85,15 @@ public:
     uint8_t InterfaceVersion() const { return FInterface.Version(); }
     const std::array<bool, EventFlagCount>& EventFlags() const { return FEventFlags; }
     const TVisInterface& Interface() const { return FInterface; }
+    bool IsPlaceholder() const { return FPlaceholder; }
 
 private:
+    struct TPlaceholderTag {};
+    TVISObject(TPlaceholderTag, const std::string& pluginName, HWND window);
+    // Takes the window's device context and starts the plug-in object that
+    // `negotiate` answers: GetName, Init and, for versions 3 and 4,
+    // NotifyOnEvent.
+    void Start(const std::function<TVisInterface()>& negotiate);
     void SendDimensions();
     // Marks the instance inactive and raises "<message><name>".
     [[noreturn]] void Fail(const std::string& message);
@@ -102,6 +115,7 @@ private:
     HWND FWindow;
     bool FActive = false;
     bool FInCommand = false;  // a returned command is being carried out
+    bool FPlaceholder = false;
     std::array<bool, EventFlagCount> FEventFlags{};
     TVisInterface FInterface;
 };

@@ -104,6 +104,10 @@ public:
     void SetParams(const std::string& params) { FParams = params; }
     // True until a poll fails; a disabled item is never polled again.
     bool Enabled() const { return FEnabled; }
+    // The sensor's plug-in was not installed when the item was made (an
+    // all-zero class identifier): the item polls nothing, and is not
+    // reported as stopped either.
+    bool PlugInMissing() const { return FPlugIn.Guid() == GUID{}; }
     const std::string& ExportId() const { return FExportId; }
     void SetExportId(const std::string& id) { FExportId = id; }
     TVarMgr* Manager() const { return FManager; }
@@ -156,7 +160,7 @@ private:
 };
 
 // An item polled every Interval seconds: by the manager's pass, or by a timer
-// of its own when Dedicated.
+// of its own when Dedicated (none while its plug-in is missing).
 class TGenItem final : public TVarItem {
 public:
     TGenItem(TVarMgr* manager, std::string name, int32_t interval, bool dedicated, const GUID& plugin);

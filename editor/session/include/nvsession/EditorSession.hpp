@@ -26,6 +26,7 @@
 #include <nvpolling/NV2VariableManager.h>
 
 #include "nvsession/Adapters.hpp"
+#include "nvsession/MissingPlugIns.hpp"
 
 namespace nv {
 
@@ -79,9 +80,10 @@ public:
     // selects its root.
     void NewDocument();
     // Reads the file into a fresh tree; only when that succeeded the old
-    // document is replaced and then released. False (nothing changed) when
-    // the file does not exist; a file that cannot be read or shown raises
-    // and leaves the open document as it was.
+    // document is replaced and then released. Visuals whose plug-in is not
+    // installed show as placeholders (see MissingPlugIns). False (nothing
+    // changed) when the file does not exist; a file that cannot be read or
+    // shown raises and leaves the open document as it was.
     bool OpenDocument(const std::filesystem::path& file);
     // Appends the forms of another file's display to the open document, all
     // or nothing. False with an error box when the file has no NML root or no
@@ -91,6 +93,10 @@ public:
     // the file the current one. On failure EFileError is raised, the old file
     // is untouched and the document stays modified.
     void SaveDocument(const std::filesystem::path& file);
+    // The plug-ins the open document names that are not installed (its
+    // visuals of such plug-ins show as placeholders, its sensors of such
+    // plug-ins poll nothing), for the question after an open.
+    std::vector<TMissingPlugIn> MissingPlugIns() const;
     // The name a chosen file is saved under: ".nml" appended unless the name
     // already ends in it (ignoring case).
     static std::string WithNmlExtension(const std::string& file);
