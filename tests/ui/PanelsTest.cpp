@@ -208,16 +208,19 @@ TEST_F(LivePanels, CpuGraphMovesWithTheTimers) {
     EXPECT_FALSE(main->Tree()->Modified());
 }
 
-TEST_F(LivePanels, LayoutWithAMissingPlugInIsRefusedByNameAndTheDocumentStays) {
-    const nv::TedNV2Tree* before = main->Tree();
-    const std::string xml = Xml();
-    EXPECT_FALSE(nvui::RunGuarded([&] { main->OpenFile(Fixture("missing-plugin.nml"), nvui::TveMain::TOpenMode::Open); }));
-    ASSERT_FALSE(session.asked.empty());
-    EXPECT_NE(session.asked.back().text.find("Analog Clock"), std::string::npos) << session.asked.back().text;
-    EXPECT_EQ(main->Tree(), before);
-    EXPECT_EQ(Xml(), xml);
-    EXPECT_EQ(nvui::LivePanelViews<nvui::TFormPanelView>(*main->DesktopImage1).size(), 1u);
-    EXPECT_TRUE(form->isVisible());
+TEST_F(LivePanels, LayoutWithAMissingPlugInOpensWithAPlaceholderThatShowsItsName) {
+    const std::size_t askedBefore = session.asked.size();
+    EXPECT_TRUE(nvui::RunGuarded([&] { main->OpenFile(Fixture("missing-plugin.nml"), nvui::TveMain::TOpenMode::Open); }));
+    EXPECT_EQ(session.asked.size(), askedBefore);
+    const auto forms = nvui::LivePanelViews<nvui::TFormPanelView>(*main->DesktopImage1);
+    ASSERT_EQ(forms.size(), 1u);
+    const auto visuals = nvui::LivePanelViews<nvui::TVisualPanelView>(*forms.front());
+    ASSERT_EQ(visuals.size(), 1u);
+    const nv::TVisualPanel& placeholder = *visuals.front()->PanelModel();
+    EXPECT_TRUE(placeholder.IsPlaceholder());
+    EXPECT_EQ(placeholder.PluginName(), "Analog Clock");
+    // The visual's text stays in the document as it was read.
+    EXPECT_NE(Xml().find("<visual name=\"Analog Clock\">"), std::string::npos);
 }
 
 }  // namespace
