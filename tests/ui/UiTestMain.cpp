@@ -8,6 +8,11 @@
 
 #include "nvqthost/Application.h"
 
+// A placeholder's name is drawn through the platform's text, which asks
+// fontconfig; fontconfig keeps one match per face for the whole run, which
+// LeakSanitizer would count as leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 // The offscreen platform reports every window feature it lacks; that noise
