@@ -28,6 +28,9 @@
 #include <nvplugins/VisObject.h>
 
 #include "ManualClock.h"
+
+// Text and Gauge paint with fontconfig, whose per-face cache lives until exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #include "ServerModule.h"
 
 namespace {
