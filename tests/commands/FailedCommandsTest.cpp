@@ -86,6 +86,22 @@ TEST_F(FailedCommandsTest, APlugInMenuFragmentThatFailsPartWayIsOneStep) {
     ExpectOneStepBackAndForth(before, census);
 }
 
+TEST_F(FailedCommandsTest, ASensorWhoseFirstValueTheVisualRefusesIsOneStep) {
+    TEdVisualNode* visual = commands->AddVisualAt(Form(1), Vis4Class(), 0, 100);
+    ASSERT_NE(visual, nullptr);
+    commands->History().Stack().Clear();
+    session->Tree().SetModified(false);
+    const std::string before = Xml();
+    const TCensus census = Census();
+
+    Reset();
+    Set("fail.SetResult", "");
+    EXPECT_THROW(commands->AddSensor(*visual, "CPU Info", "Total Threads", false, "1"), EDllError);
+    Reset();
+    EXPECT_NE(Xml().find("CPU Info.Total Threads"), std::string::npos) << "the sensor is in the layout";
+    ExpectOneStepBackAndForth(before, census);
+}
+
 TEST_F(FailedCommandsTest, ReplaceWithWhoseNewVisualFailsToPaintAtTheCopiedSizeIsOneStep) {
     const std::string before = Xml();
     const TCensus census = Census();

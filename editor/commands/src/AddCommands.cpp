@@ -102,9 +102,24 @@ TEdSensorNode* TEditorCommands::AddSensor(TEdVisualNode& visual, const std::stri
                                           const std::string& sensorName, bool dedicated, const std::string& update) {
     TDocumentEdit edit(history_, "Add Sensor");
     const bool hadContent = visual.GetContent() != nullptr;
-    TEdSensorNode* sensor = visual.AddSensor(pluginName, sensorName, dedicated, update);
-    if (hadContent) edit.Inserted(*sensor);
-    else edit.Inserted(*visual.GetContent());
+    const int before = hadContent ? visual.GetContent()->ChildCount() : 0;
+    // A plug-in may fail on the sensor's first value: the sensor is in the
+    // layout all the same, and the step records it.
+    const auto record = [&] {
+        TEdContentNode* content = visual.GetContent();
+        if (!content) return;
+        if (!hadContent) edit.Inserted(*content);
+        else
+            for (int i = before; i < content->ChildCount(); ++i) edit.Inserted(*content->GetChild(i));
+    };
+    TEdSensorNode* sensor = nullptr;
+    try {
+        sensor = visual.AddSensor(pluginName, sensorName, dedicated, update);
+    } catch (...) {
+        record();
+        throw;
+    }
+    record();
     return sensor;
 }
 
