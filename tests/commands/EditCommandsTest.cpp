@@ -74,6 +74,32 @@ TEST_F(EditCommandsTest, CutDeletesFromTheLastToTheFirstAndPasteBringsThemAllBac
     EXPECT_EQ(Census().Items, 3);  // the pasted sensors poll again
 }
 
+// A waiting tutorial as the commands see it: every notice is kept.
+class RecordingNotifier final : public ICommandNotifier {
+public:
+    bool IsWaiting() const override { return true; }
+    void NotifyControl(const std::string& componentPath) override { Paths.push_back(componentPath); }
+    std::vector<std::string> Paths;
+};
+
+TEST_F(EditCommandsTest, EachClipboardCommandTellsAWaitingTutorialOnceWithItsOwnControl) {
+    RecordingNotifier tutorial;
+    commands->SetNotifier(&tutorial);
+    const struct {
+        void (TEditorCommands::*Command)(const std::string&);
+        const char* Origin;
+    } cases[] = {{&TEditorCommands::Copy, "veMain.actionCopy"},
+                 {&TEditorCommands::Cut, "veMain.actionCut"},
+                 {&TEditorCommands::Paste, "veMain.actionPaste"}};
+    for (const auto& c : cases) {
+        Select({c.Command == &TEditorCommands::Paste ? static_cast<TEdRawNode*>(&Form(1)) : &Visual(0, 0)});
+        tutorial.Paths.clear();
+        ((*commands).*c.Command)(c.Origin);
+        EXPECT_EQ(tutorial.Paths, std::vector<std::string>{c.Origin});
+    }
+    commands->SetNotifier(nullptr);
+}
+
 TEST_F(EditCommandsTest, CutAndPasteRefusals) {
     struct Case {
         std::vector<TEdRawNode*> Selection;

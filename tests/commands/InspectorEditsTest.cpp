@@ -1,6 +1,7 @@
 // The inspector's edits of the document: what each stores, what it refuses,
 // and that each is one undo step giving back the document's exact text.
 #include <nvcommands/InspectorEdits.hpp>
+#include <nvcommands/SensorCommands.hpp>
 
 #include "CommandsTestSupport.h"
 
@@ -9,6 +10,20 @@ namespace {
 using namespace nv;
 using commandstest::CommandsTest;
 using commandstest::TCensus;
+
+// The add-sensor dialog as the commands reach it: what it was opened for.
+class RecordingSensorDialog final : public IAddSensorDialog {
+public:
+    void ExecuteAddSensor(const GUID&, TEdVisualNode*, const std::string&, const std::string&) override {}
+    void ExecuteAddSensorToParameters(const GUID& classId, const std::vector<TEdParameterNode*>& parameters) override {
+        ClassId = classId;
+        Parameters = parameters;
+        ++Opened;
+    }
+    GUID ClassId{};
+    std::vector<TEdParameterNode*> Parameters;
+    int Opened = 0;
+};
 
 class InspectorEditsTest : public CommandsTest {
 public:
@@ -108,7 +123,7 @@ const EditCase kEdits[] = {
     {"DropSensorOnParameter", [](InspectorEditsTest& t) {
          t.Select({&t.Form(0)});
          EXPECT_TRUE(t.edits->DropSensor("show", t.CpuClass()));
-         EXPECT_EQ(t.commands->ItemList().Find("show").Value, kSensorValueText);
+         EXPECT_EQ(t.commands->ItemList().Find("show").Value, "");
      }},
 };
 
@@ -213,9 +228,81 @@ TEST_F(InspectorEditsTest, UpOneLevelWalksToTheOwningObject) {
     EXPECT_EQ(boxes.Log, std::vector<std::string>{"information: Already showing top visual level (Form)."});
 }
 
+TEST_F(InspectorEditsTest, ADroppedGeneralPlugInEmptiesTheRowAndOpensTheDialogForItsParameters) {
+    RecordingSensorDialog dialog;
+    commands->SetAddSensorDialog(&dialog);
+    const std::string original = Xml();
+    Select({&Form(0)});
+    auto* show = static_cast<TEdParameterNode*>(Form(0).GetParameters()->FindParameter("show"));
+    show->FEditorKind = 1;
+    show->FAllowedValues = "Yes|No";
+
+    // Rows that take no sensor, and names no row has, change nothing.
+    EXPECT_FALSE(edits->DropSensor("Name", CpuClass()));
+    boxes.Log.clear();
+    EXPECT_FALSE(edits->DropSensor("nothing", CpuClass()));
+    ASSERT_EQ(boxes.Log.size(), 1u);
+    EXPECT_NE(boxes.Log[0].find("Could not find the name from the parameter"), std::string::npos);
+    EXPECT_EQ(dialog.Opened, 0);
+    EXPECT_EQ(Xml(), original);
+
+    // The parameter is emptied, one step, and the dialog opens for it.
+    ASSERT_TRUE(edits->DropSensor("show", CpuClass()));
+    EXPECT_EQ(show->FValue, "");
+    EXPECT_EQ(show->FEditorKind, 0);
+    EXPECT_EQ(show->FAllowedValues, "");
+    EXPECT_EQ(dialog.Opened, 1);
+    EXPECT_EQ(dialog.ClassId, CpuClass());
+    EXPECT_EQ(dialog.Parameters, std::vector<TEdParameterNode*>{show});
+    EXPECT_EQ(commands->History().Stack().Count(), 1u);
+    // The dialog's "&Add" gives it the sensor.
+    ASSERT_NE(AddSensorToParameters(*commands, dialog.Parameters, "CPU Info", "Total Threads", false, "5"), nullptr);
+    Select({&Form(0)});
+    EXPECT_EQ(commands->ItemList().Find("show").Value, kSensorValueText);
+    const int sensors = Census().Sensors;
+
+    // Dropped on the "[sensor]" row: the old sensor goes, the parameter takes the drop.
+    ASSERT_TRUE(edits->DropSensor("show", CpuClass()));
+    EXPECT_EQ(Census().Sensors, sensors - 1);
+    EXPECT_EQ(show->ChildCount(), 0);
+    EXPECT_EQ(dialog.Parameters, std::vector<TEdParameterNode*>{show});
+    EXPECT_EQ(dialog.Opened, 2);
+
+    commands->Undo();
+    commands->Undo();
+    commands->Undo();
+    EXPECT_EQ(Xml(), original);
+    commands->SetAddSensorDialog(nullptr);
+}
+
+TEST_F(InspectorEditsTest, AnEditGoesToTheObjectsItBeganOnWhateverIsSelectedByThen) {
+    Select({&Form(0)});
+    const TEditTarget target = edits->BeginEdit("left");
+    ASSERT_FALSE(target.Empty());
+    // The user clicks the other form before the cell is stored.
+    Select({&Form(1)});
+    EXPECT_EQ(edits->Store(target, "77"), "77");
+    EXPECT_EQ(Param(Form(0), "left"), "77");
+    EXPECT_EQ(Param(Form(1), "left"), "400");
+    commands->Undo();
+    EXPECT_EQ(Param(Form(0), "left"), "40");
+
+    // An object deleted in between takes nothing.
+    Select({&Visual(0, 2)});
+    const TEditTarget gone = edits->BeginEdit("Width");
+    Select({&Visual(0, 2)});
+    commands->Delete();
+    const std::string after = Xml();
+    EXPECT_EQ(edits->Store(gone, "99"), std::nullopt);
+    EXPECT_EQ(Xml(), after);
+}
+
 TEST_F(InspectorEditsTest, DeletingAnIdRowKeepsTheSensorAndASensorRowKeepsTheParameter) {
     Select({&Form(0)});
-    ASSERT_TRUE(edits->DropSensor("show", CpuClass(), "Total Threads"));
+    ASSERT_TRUE(edits->DropSensor("show", CpuClass()));
+    auto* show = static_cast<TEdParameterNode*>(Form(0).GetParameters()->FindParameter("show"));
+    ASSERT_NE(AddSensorToParameter(*commands, *show, "CPU Info", "Total Threads", false, "1"), nullptr);
+    Select({&Form(0)});
     EXPECT_EQ(Census().Sensors, 4);
     EXPECT_NE(Xml().find("<sensor name=\"CPU Info.Total Threads\""), std::string::npos);
     ASSERT_TRUE(edits->DeleteParameter("show"));

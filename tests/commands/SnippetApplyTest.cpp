@@ -164,6 +164,25 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedText{"UnknownElement", "<visul name=\"Graph\"></visul>", "no element that can take the place", 0, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+TEST_F(SnippetApplyTest, TheNodesOwnTextChangesNothing) {
+    const std::string original = Xml();
+    TEdVisualNode& middle = Visual(0, 1);
+    Select({&middle});
+    // As shown, and laid out anew (indentation only).
+    std::string relaid = middle.GetXML();
+    for (size_t at = relaid.find("\r\n  "); at != std::string::npos; at = relaid.find("\r\n  ", at + 2))
+        relaid.replace(at, 4, "\r\n\t");
+    ASSERT_NE(relaid, middle.GetXML());
+    for (const std::string& text : {middle.GetXML(), relaid}) {
+        TEdRawNode& applied = Apply(Visual(0, 1), text);
+        EXPECT_EQ(&applied, &Visual(0, 1));
+        EXPECT_EQ(Xml(), original);
+        EXPECT_EQ(commands->History().Stack().Count(), 0u) << "no step";
+        EXPECT_FALSE(session->Tree().Modified());
+        EXPECT_EQ(session->Selection().Primary(), &Visual(0, 1));
+    }
+}
+
 TEST_F(SnippetApplyTest, ANewNodeThatCannotBeMadeLivePutsTheOldOneBack) {
     const std::string original = Xml();
     const TCensus census = Census();

@@ -90,6 +90,55 @@ TEST(ToolWindowSnap, TheWindowItselfInTheListIsSkippedAndLaterTestsSeeEarlierCha
     EXPECT_EQ(p.x, 300);
 }
 
+TEST(ToolWindowSnap, ASizedEdgeJumpsToTheFacingEdgeAndTheOppositeEdgeStays) {
+    // The palette spans 100..300 across and 100..400 down.
+    struct Case {
+        const char* what;
+        TSnapWindow window;
+        TWindowPos proposed, snapped;
+    };
+    const Case cases[] = {
+        {"right edge 19 short of the palette's left", {0, 150, 60, 100}, {0, 150, 81, 100}, {0, 150, 100, 100}},
+        {"right edge 19 past it", {0, 150, 60, 100}, {0, 150, 119, 100}, {0, 150, 100, 100}},
+        {"right edge 20 short: no snap", {0, 150, 60, 100}, {0, 150, 80, 100}, {0, 150, 80, 100}},
+        {"bottom edge onto the top: 2 pixels over", {120, 0, 100, 50}, {120, 0, 100, 85}, {120, 0, 100, 102}},
+        {"left edge onto the right edge, the right edge stays", {330, 150, 100, 100}, {315, 150, 115, 100},
+         {300, 150, 130, 100}},
+        {"top edge onto the bottom edge, the bottom stays", {120, 420, 100, 100}, {120, 410, 100, 110},
+         {120, 398, 100, 122}},
+        {"an edge that does not move does not snap", {305, 150, 100, 100}, {305, 150, 150, 100},
+         {305, 150, 150, 100}},
+        {"ranges apart", {0, 500, 60, 100}, {0, 500, 90, 100}, {0, 500, 90, 100}},
+    };
+    for (const Case& c : cases) {
+        TWindowPos pos = c.proposed;
+        nv::SnapResize(pos, c.window, std::vector<TSnapWindow>{kPalette});
+        EXPECT_EQ(pos, c.snapped) << c.what;
+    }
+    TSnapWindow off{0, 150, 60, 100};
+    off.Tag = 0;
+    TWindowPos pos{0, 150, 90, 100};
+    nv::SnapResize(pos, off, std::vector<TSnapWindow>{kPalette});
+    EXPECT_EQ(pos.cx, 90) << "a window that does not take part never snaps";
+}
+
+TEST(ToolWindowSnap, ScreenEdgesAttractWithinTwentyPixels) {
+    const TSnapWindow screen{0, 0, 1280, 1024};
+    struct Case {
+        TWindowPos proposed;
+        int32_t x, y;
+    };
+    for (const Case c : {Case{{19, 19, 350, 60}, 0, 0}, Case{{20, 20, 350, 60}, 20, 20},
+                         Case{{911, 945, 350, 60}, 930, 964}, Case{{-15, 500, 350, 60}, 0, 500},
+                         Case{{400, 300, 350, 60}, 400, 300}}) {
+        TWindowPos pos = c.proposed;
+        nv::SnapToScreenEdges(pos, screen);
+        EXPECT_EQ(pos.x, c.x) << c.proposed.x;
+        EXPECT_EQ(pos.y, c.y) << c.proposed.y;
+        EXPECT_EQ(pos.cx, 350);
+    }
+}
+
 TEST(ToolWindowSnap, TagsFollowTheOptions) {
     nv::TOptions o;
     EXPECT_EQ(nv::SnapTagFor(o, nv::TToolWindowKind::OI), 999);

@@ -8,10 +8,15 @@
 #include <QMouseEvent>
 #include <QApplication>
 
+#include <QMenu>
+
+#include <nvcommands/DocumentEdit.hpp>
+
 #include "EditorFixture.h"
 #include "nvqthost/ExceptionReport.h"
 #include "nvui/mainwindow/MainWindow.h"
 #include "nvqthost/PanelViews.h"
+#include "nvui/mainwindow/PopupMenus.h"
 
 namespace {
 
@@ -49,6 +54,20 @@ TEST(HiDpi, AFormAtLeft100Lies100DevicePixelsFromTheBackdropsEdge) {
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(main.DesktopImage1, &move);
     EXPECT_EQ(main.StatusPanel1->text(), "Cursor Coordinates [Desktop: X = 60, Y = 40]");
+
+    // The desktop pop-up's "Add form" puts the form at the layout pixel
+    // under the pointer, as every other mouse path reads it.
+    ASSERT_TRUE(nvuitest::RightClick(*main.DesktopImage1, QPoint(30, 20), *main.Popup_Desktop));
+    main.Popups->Addform1->trigger();
+    main.Popup_Desktop->hide();
+    nv::TedDisplayNode* display = main.Tree()->GetDisplayNode();
+    ASSERT_EQ(display->ChildCount(), 2);
+    nv::TEdRawNode& added = *display->GetChild(1);
+    EXPECT_EQ(main.Selection().Primary(), &added);
+    const auto* block = static_cast<const nv::TEdParameterBlockNode*>(nv::TDocumentEdit::ParametersOf(added));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->FindParameter("left")->FValue, "60");
+    EXPECT_EQ(block->FindParameter("top")->FValue, "40");
 }
 
 }  // namespace

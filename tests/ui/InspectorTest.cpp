@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QListWidget>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -29,6 +31,8 @@
 #include "nvui/mainwindow/MainWindow.h"
 #include "nvqthost/PanelViews.h"
 #include "nvui/inspector/ValueDialogs.h"
+#include "nvui/sensors/AddSensorDlg.h"
+#include "nvui/sensors/PluginPalette.h"
 
 namespace {
 
@@ -325,29 +329,31 @@ TEST_F(Inspector, TwoSelectedFormsTakeOneEditTogether) {
     EXPECT_EQ(main->Commands().History().Stack().Count(), 2u) << "the new form and one edit";
 }
 
-TEST_F(Inspector, AGeneralPlugInDropsOnlyFromTheGeneralListOntoRowsThatTakeSensors) {
-    QTreeWidget listGen;
-    listGen.setObjectName("listGen");
-    listGen.setColumnCount(2);
-    GUID cpuClass{};
-    ASSERT_TRUE(main->Session().GenPlugins().Count() > 0);
-    cpuClass = main->Session().GenPlugins().Entry(0)->Guid();
-    auto* entry = new QTreeWidgetItem(QStringList{"CPU Info", QString::fromStdString(nv::guidToString(cpuClass))});
-    listGen.addTopLevelItem(entry);
-    listGen.setCurrentItem(entry);
-    QTreeWidget other;
-    other.setObjectName("listVis");
+TEST_F(Inspector, AGeneralPlugInDropsOnlyFromThePalettesGeneralListOntoRowsThatTakeSensors) {
+    nvui::TvePlugin& palette = session.Windows().vePlugin();
+    palette.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&palette));
+    ASSERT_GT(palette.listGen->count(), 0);
+    ASSERT_GT(palette.listVis->count(), 0);
+    std::unique_ptr<QMimeData> general(palette.DragDataFor(palette.listGen, palette.listGen->item(0)));
+    std::unique_ptr<QMimeData> visual(palette.DragDataFor(palette.listVis, palette.listVis->item(0)));
+    ASSERT_TRUE(general && visual);
 
     Select(Form());
-    EXPECT_FALSE(oi->CanDropGeneral(&listGen, Row("Name")));
-    EXPECT_TRUE(oi->CanDropGeneral(&listGen, Row("alpha")));
+    EXPECT_FALSE(oi->CanDropGeneral(*general, Row("Name")));
+    EXPECT_TRUE(oi->CanDropGeneral(*general, Row("alpha")));
     Select(*Visual(0).GetContent()->GetChild(0));
-    for (const char* key : {"Update", "Dedicated", "ID"}) EXPECT_FALSE(oi->CanDropGeneral(&listGen, Row(key))) << key;
+    for (const char* key : {"Update", "Dedicated", "ID"}) EXPECT_FALSE(oi->CanDropGeneral(*general, Row(key))) << key;
 
     Select(Visual(1));
-    EXPECT_FALSE(oi->CanDropGeneral(&other, Row("Secondary")));
-    ASSERT_TRUE(oi->CanDropGeneral(&listGen, Row("Secondary")));
-    ASSERT_TRUE(oi->DropGeneral(&listGen, Row("Secondary")));
+    EXPECT_FALSE(oi->CanDropGeneral(*visual, Row("Secondary")));
+    ASSERT_TRUE(oi->CanDropGeneral(*general, Row("Secondary")));
+    ASSERT_TRUE(oi->DropGeneral(*general, Row("Secondary")));
+    nvui::TAddSensorDlg& dialog = session.Windows().AddSensorDlg();
+    ASSERT_TRUE(dialog.isVisible());
+    dialog.cbSensor->setCurrentIndex(0);
+    dialog.btnAdd->click();
+    Select(Visual(1));
     EXPECT_EQ(Value("Secondary"), "[sensor]");
     const auto* secondary = static_cast<nv::TEdParameterBlockNode*>(Visual(1).GetParameters())->FindParameter("Secondary");
     ASSERT_EQ(secondary->ChildCount(), 1);
@@ -356,6 +362,7 @@ TEST_F(Inspector, AGeneralPlugInDropsOnlyFromTheGeneralListOntoRowsThatTakeSenso
     // The sensor row selects its sensor.
     oi->EllipsisRow(Row("Secondary"));
     EXPECT_EQ(main->Selection().Primary()->NodeType(), nv::ntSensor);
+    main->Commands().Undo();
     main->Commands().Undo();
     EXPECT_EQ(Xml(), opened);
 }

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStatusTipEvent>
+#include <QTableWidget>
 #include <functional>
 #include <QTest>
 #include <QTreeWidget>
@@ -325,15 +326,17 @@ TEST_F(Sensors, GraphAndCpuInfoDroppedFromThePaletteGiveALiveSensor) {
     EXPECT_EQ(sensor->FResult.Kind, nv::rkNumber);
     EXPECT_EQ(graphNode.FResult.NumValue, sensor->FResult.NumValue) << "the value reaches the graph";
 
-    // On a parameter row the sensor becomes the parameter's child.
-    nv::TEdParameterBlockNode* block = graphNode.GetParameters();
-    ASSERT_NE(block, nullptr);
-    nv::TEdRawNode* parameter = nullptr;
-    for (int i = 0; i < block->ChildCount(); ++i)
-        if (block->GetChild(i)->NodeType() == nv::ntParameter) parameter = block->GetChild(i);
+    // On the inspector's row of a parameter the sensor becomes the
+    // parameter's child.
+    nvui::TveInspector& inspector = session.Windows().veInspector();
+    inspector.show();
+    main->Selection().Select(graphNode);
+    nv::TEdParameterNode* parameter = graphNode.GetParameters()->FindParameter("Secondary");
     ASSERT_NE(parameter, nullptr);
-    const auto cpuDropped = nvui::DecodePaletteDrag(*cpuDrag);
-    ASSERT_TRUE(nvui::DropOnParameter(*dialog, main->Session(), static_cast<nv::TEdParameterNode&>(*parameter), *cpuDropped));
+    const QRect row = inspector.listProps->visualItemRect(inspector.listProps->item(inspector.RowOf("Secondary"), 1));
+    ASSERT_TRUE(Drop(*inspector.listProps->viewport(), row.center(), *cpuDrag));
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->Target(), parameter);
     dialog->cbSensor->setCurrentText("Total Threads");
     dialog->btnAdd->click();
     ASSERT_EQ(parameter->ChildCount(), 1);
@@ -341,6 +344,7 @@ TEST_F(Sensors, GraphAndCpuInfoDroppedFromThePaletteGiveALiveSensor) {
     EXPECT_EQ(main->Selection().Primary(), parameter->GetChild(0));
     main->Commands().Undo();
     EXPECT_EQ(parameter->ChildCount(), 0) << "one undo step";
+    inspector.hide();
 
     // A plug-in removed since the palette filled is refused by name.
     session.asked.clear();

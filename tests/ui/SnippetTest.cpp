@@ -253,6 +253,39 @@ TEST_F(Snippet, UndoChangesAndNewTextsOfTheNodeReplaceUnappliedEdits) {
     EXPECT_FALSE(snip->ChangesPending());
 }
 
+TEST_F(Snippet, TheChangesBarFollowsThePendingEditAcrossARollAndAnUnchangedApplyIsNoStep) {
+    nv::TSelect& selection = main->Selection();
+    selection.Select(Form(1));
+    // An edit is pending when the window rolls up; another node is shown
+    // while it is rolled up: rolled down, no edit waits.
+    TypeOver("clNavy", "clRed");
+    ASSERT_TRUE(snip->ChangesPending());
+    snip->SetRolledDown(false);
+    EXPECT_FALSE(snip->ChangesBar->isVisible());
+    selection.Select(Form(0));
+    snip->SetRolledDown(true);
+    EXPECT_FALSE(snip->ChangesPending());
+    EXPECT_FALSE(snip->ChangesBar->isVisible());
+    // A pending edit survives a roll.
+    TypeOver("$34506E", "clRed");
+    snip->SetRolledDown(false);
+    snip->SetRolledDown(true);
+    EXPECT_TRUE(snip->ChangesPending());
+    EXPECT_TRUE(snip->ChangesBar->isVisible());
+
+    // Typed and typed back: Apply changes nothing and adds no step.
+    snip->UndoChanges();
+    TypeOver("$34506E", "clBlue");
+    TypeOver("clBlue", "$34506E");
+    ASSERT_TRUE(snip->ChangesPending());
+    const std::string before = Xml();
+    QTest::mouseClick(snip->btnApplyChanges, Qt::LeftButton);
+    EXPECT_FALSE(snip->ChangesPending());
+    EXPECT_EQ(Xml(), before);
+    EXPECT_FALSE(main->Commands().History().Stack().CanUndo());
+    EXPECT_FALSE(main->Tree()->Modified());
+}
+
 TEST_F(Snippet, TheKeyTableDeletesLinesRedoesSetsBookmarksAndFindsBrackets) {
     main->Selection().Select(Form(1));
     nvui::TSnipEditor& editor = *snip->Editor;

@@ -93,13 +93,33 @@ void TEditorCommands::ExecuteAddSensor(const GUID& classId, TEdVisualNode* visua
     if (visual && !sensorName.empty()) AddSensor(*visual, pluginName, sensorName, false, "1");
 }
 
+void TEditorCommands::ExecuteAddSensorToParameters(const GUID& classId,
+                                                   const std::vector<TEdParameterNode*>& parameters) {
+    if (addSensor_ && !parameters.empty()) addSensor_->ExecuteAddSensorToParameters(classId, parameters);
+}
+
 TEdSensorNode* TEditorCommands::AddSensor(TEdVisualNode& visual, const std::string& pluginName,
                                           const std::string& sensorName, bool dedicated, const std::string& update) {
     TDocumentEdit edit(history_, "Add Sensor");
     const bool hadContent = visual.GetContent() != nullptr;
-    TEdSensorNode* sensor = visual.AddSensor(pluginName, sensorName, dedicated, update);
-    if (hadContent) edit.Inserted(*sensor);
-    else edit.Inserted(*visual.GetContent());
+    const int before = hadContent ? visual.GetContent()->ChildCount() : 0;
+    // A plug-in may fail on the sensor's first value: the sensor is in the
+    // layout all the same, and the step records it.
+    const auto record = [&] {
+        TEdContentNode* content = visual.GetContent();
+        if (!content) return;
+        if (!hadContent) edit.Inserted(*content);
+        else
+            for (int i = before; i < content->ChildCount(); ++i) edit.Inserted(*content->GetChild(i));
+    };
+    TEdSensorNode* sensor = nullptr;
+    try {
+        sensor = visual.AddSensor(pluginName, sensorName, dedicated, update);
+    } catch (...) {
+        record();
+        throw;
+    }
+    record();
     return sensor;
 }
 
@@ -163,21 +183,24 @@ TEdVisualNode* TEditorCommands::ReplaceWith(const std::string& pluginName) {
     selection.Clear();
     edit.WillRemove(*visual);
     visual->DeleteSelf();
+    // A new visual that failed to start is gone again; one that fails later
+    // (its first paint at the copied size, its texts and sensors) stays in
+    // the layout and in the step, as it is.
     TEdVisualNode* fresh = form->AddVisual(classId, x, y);
-    if (TEdParameterBlockNode* block = fresh->GetParameters()) {
-        for (int i = 0; i < block->ChildCount(); ++i) {
-            TEdRawNode* child = block->GetChild(i);
-            if (child->NodeType() != ntParameter) continue;
-            auto* p = static_cast<TEdParameterNode*>(child);
-            if (SameTextAscii(p->FName, "HEIGHT")) p->FValue = height;
-            else if (SameTextAscii(p->FName, "WIDTH")) p->FValue = width;
-        }
-    }
-    // The copied size shows at once, not at the next change of a parameter.
-    if (fresh->FPanel) fresh->FPanel->ApplyConfig();
-    TEdContentNode* freshContent = fresh->GetContent();
-    if (!freshContent) freshContent = static_cast<TEdContentNode*>(fresh->AddChild(ntContent));
     try {
+        if (TEdParameterBlockNode* block = fresh->GetParameters()) {
+            for (int i = 0; i < block->ChildCount(); ++i) {
+                TEdRawNode* child = block->GetChild(i);
+                if (child->NodeType() != ntParameter) continue;
+                auto* p = static_cast<TEdParameterNode*>(child);
+                if (SameTextAscii(p->FName, "HEIGHT")) p->FValue = height;
+                else if (SameTextAscii(p->FName, "WIDTH")) p->FValue = width;
+            }
+        }
+        // The copied size shows at once, not at the next change of a parameter.
+        if (fresh->FPanel) fresh->FPanel->ApplyConfig();
+        TEdContentNode* freshContent = fresh->GetContent();
+        if (!freshContent) freshContent = static_cast<TEdContentNode*>(fresh->AddChild(ntContent));
         LoadFragment(*freshContent, content);
     } catch (...) {
         edit.Inserted(*fresh);

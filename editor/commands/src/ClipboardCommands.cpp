@@ -109,20 +109,24 @@ void TEditorCommands::DeleteVisualFromPopup() {
 
 // ---------------------------------------------------------------- copy and cut
 
-void TEditorCommands::Copy(const std::string& origin) {
+bool TEditorCommands::CopySelection() {
     TSelect& selection = session_.Selection();
-    if (selection.Count() == 0) return;
+    if (selection.Count() == 0) return false;
     TClipboard& clipboard = session_.Clipboard();
     if (!CopyNodesToClipboard(clipboard, selection.Nodes())) {
         session_.Messages().Information(kDifferentTypes);
-        return;
+        return false;
     }
     // Other programs get the copied objects as NML text.
     if (systemClipboard_) {
         lastSystemText_ = clipboard.GetText();
         systemClipboard_->SetText(lastSystemText_);
     }
-    Notify(origin);
+    return true;
+}
+
+void TEditorCommands::Copy(const std::string& origin) {
+    if (CopySelection()) Notify(origin);
 }
 
 void TEditorCommands::Cut(const std::string& origin) {
@@ -138,7 +142,8 @@ void TEditorCommands::Cut(const std::string& origin) {
             session_.Messages().Information(kDifferentTypes);
             return;
         }
-    Copy(std::string());
+    // The copy is part of the cut: the tutorial hears of the cut alone.
+    if (!CopySelection()) return;
     TDocumentEdit edit(history_, "Cut");
     std::vector<TEdRawNode*> nodes;
     selection.CopyTo(nodes);

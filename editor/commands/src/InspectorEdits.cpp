@@ -1,5 +1,6 @@
 #include "nvcommands/InspectorEdits.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 #include <nv2/NV2EditorSupportInterface.h>
@@ -76,6 +77,7 @@ TEdParameterBlockNode* BlockOf(TEdRawNode& node) {
 
 TNodeFields TNodeFields::Of(const TEdRawNode& node) {
     TNodeFields f;
+    f.Kind = node.NodeType();
     switch (node.NodeType()) {
     case ntForm: f.Text = static_cast<const TEdFormNode&>(node).FFormName; break;
     case ntText: f.Text = static_cast<const TEdTextNode&>(node).FText; break;
@@ -113,9 +115,22 @@ void TNodeFields::ApplyTo(TEdRawNode& node) const {
     }
 }
 
-void TNodeFieldsChange::Undo(TedNV2Tree& tree) { before_.ApplyTo(Existing(tree, node_)); }
+namespace {
 
-void TNodeFieldsChange::Redo(TedNV2Tree& tree) { after_.ApplyTo(Existing(tree, node_)); }
+// The node of a fields change, refused unless it holds the values the change
+// expects to find there.
+TEdRawNode& FieldsNode(TedNV2Tree& tree, const TNodePath& path, const TNodeFields& expected) {
+    TEdRawNode& node = Existing(tree, path);
+    if (!(TNodeFields::Of(node) == expected))
+        throw EHistoryOutOfStep("Location: TInspectorEdits\r\nError: The edited node no longer holds the edited values");
+    return node;
+}
+
+}  // namespace
+
+void TNodeFieldsChange::Undo(TedNV2Tree& tree) { before_.ApplyTo(FieldsNode(tree, node_, after_)); }
+
+void TNodeFieldsChange::Redo(TedNV2Tree& tree) { after_.ApplyTo(FieldsNode(tree, node_, before_)); }
 
 size_t TNodeFieldsChange::Bytes() const {
     return sizeof(*this) + node_.capacity() * sizeof(int) + before_.Text.capacity() + before_.Id.capacity() +
@@ -125,7 +140,7 @@ size_t TNodeFieldsChange::Bytes() const {
 void TChildMoveChange::Move(TedNV2Tree& tree, int from, int to) {
     TEdRawNode& parent = Existing(tree, parent_);
     if (from < 0 || to < 0 || from >= parent.ChildCount() || to >= parent.ChildCount())
-        throw EDocumentError("Location: TInspectorEdits\r\nError: The moved node is gone");
+        throw EHistoryOutOfStep("Location: TInspectorEdits\r\nError: The moved node is gone");
     parent.MoveChild(from, to);
     // The owner combines its children's values in their new order.
     parent.ChildChanged(nullptr);
@@ -146,17 +161,49 @@ TEdRawNode* TInspectorEdits::Primary() const { return Session().Selection().Prim
 
 void TInspectorEdits::Reselect(TEdRawNode& node) { ReselectWithRefresh(&Session().Selection(), node); }
 
+TEditTarget TInspectorEdits::BeginEdit(const std::string& key) const {
+    TEditTarget target;
+    const TOIItem* item = ItemNamed(commands_.ItemList(), key);
+    if (!item) return target;
+    target.Key = key;
+    target.Support = item->Support;
+    for (TEdRawNode* node : item->Nodes)
+        if (node) target.Nodes.emplace_back(PathOf(*node), node);
+    return target;
+}
+
 std::optional<std::string> TInspectorEdits::Store(const std::string& key, const std::string& value) {
-    const TOIItem* found = ItemNamed(commands_.ItemList(), key);
-    if (!found) return std::nullopt;
-    const TOIItem item = *found;
-    const std::string stored = CorrectToIntegerRange(value, item.Support);
+    const TEditTarget target = BeginEdit(key);
+    if (target.Empty()) return std::nullopt;
+    const std::optional<std::string> stored = Store(target, value);
+    if (!stored) return stored;
+    // The row shows what was stored.
+    TOIItemList& list = commands_.ItemList();
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Items()[size_t(i)].Name == key) {
+            TOIItem copy = list.Get(i);
+            if (copy.Value != kSensorValueText) copy.Value = *stored;
+            list.Put(i, copy);
+            break;
+        }
+    return stored;
+}
+
+std::optional<std::string> TInspectorEdits::Store(const TEditTarget& target, const std::string& value) {
+    // Only the nodes still where they were shown: a node deleted since (or
+    // re-created by an undo) is not the one the user edited.
+    std::vector<TEdRawNode*> nodes;
+    const TedNV2Tree& tree = Session().Tree();
+    for (const auto& [path, node] : target.Nodes)
+        if (NodeAt(tree, path) == node) nodes.push_back(node);
+    if (nodes.empty()) return std::nullopt;
+    const std::string& key = target.Key;
+    const std::string stored = CorrectToIntegerRange(value, target.Support);
     const std::string upper = UpperCaseAscii(key);
     TEditHistory& history = commands_.History();
     {
         TDocumentEdit edit(history, "Change " + key);
-        for (TEdRawNode* node : item.Nodes) {
-            if (!node) continue;
+        for (TEdRawNode* node : nodes) {
             switch (node->NodeType()) {
             case ntForm:
             case ntSensor:
@@ -189,15 +236,6 @@ std::optional<std::string> TInspectorEdits::Store(const std::string& key, const 
             }
         }
     }
-    // The row shows what was stored.
-    TOIItemList& list = commands_.ItemList();
-    for (int i = 0; i < list.Count(); ++i)
-        if (list.Items()[size_t(i)].Name == key) {
-            TOIItem copy = list.Get(i);
-            if (copy.Value != kSensorValueText) copy.Value = stored;
-            list.Put(i, copy);
-            break;
-        }
     return stored;
 }
 
@@ -483,8 +521,7 @@ bool TInspectorEdits::AcceptsSensor(const std::string& key) const {
     return item && item->Support.AcceptsSensor;
 }
 
-bool TInspectorEdits::DropSensor(const std::string& key, const GUID& classId, const std::string& sensorName) {
-    TEdRawNode* primary = Primary();
+bool TInspectorEdits::DropSensor(const std::string& key, const GUID& classId) {
     const TOIItem* found = ItemNamed(commands_.ItemList(), key);
     if (!found) {
         Session().Messages().Error(
@@ -493,44 +530,32 @@ bool TInspectorEdits::DropSensor(const std::string& key, const GUID& classId, co
         return false;
     }
     const TOIItem item = *found;
-    TGenPlugIn* plugin = Session().GenPlugins().FindByGUID(classId);
-    if (!plugin || plugin->SensorList().Count() == 0) return false;
-    std::string sensor = plugin->SensorList().Get(0).Name;
-    for (int i = 0; i < plugin->SensorList().Count(); ++i)
-        if (SameTextAscii(plugin->SensorList().Get(i).Name, sensorName)) sensor = plugin->SensorList().Get(i).Name;
+    if (!item.Support.AcceptsSensor || !Session().GenPlugins().FindByGUID(classId)) return false;
+    std::vector<TEdParameterNode*> parameters;
     {
-        TDocumentEdit edit(commands_.History(), "Add Sensor");
+        TDocumentEdit edit(commands_.History(), "Drop Sensor");
         for (TEdRawNode* node : item.Nodes) {
             if (!node) continue;
-            TEdRawNode* parameter = node;
-            if (node->NodeType() == ntSensor) {
-                parameter = node->Parent();
-                if (!parameter || parameter->NodeType() != ntParameter) continue;
-            } else if (node->NodeType() != ntParameter) {
-                continue;
-            }
-            edit.WillChangeParameters(parameter->Parent());
-            while (parameter->ChildCount() > 0) {
-                edit.WillRemove(*parameter->GetChild(0));
-                parameter->DeleteChild(0);
-            }
+            // A "[sensor]" row stands for the sensor: its parameter takes the drop.
+            TEdRawNode* parameter = node->NodeType() == ntSensor ? node->Parent() : node;
+            if (!parameter || parameter->NodeType() != ntParameter) continue;
             auto* p = static_cast<TEdParameterNode*>(parameter);
+            if (std::find(parameters.begin(), parameters.end(), p) != parameters.end()) continue;
+            edit.WillChangeParameters(p->Parent());
+            while (p->ChildCount() > 0) {
+                edit.WillRemove(*p->GetChild(0));
+                p->DeleteChild(0);
+            }
             p->FValue.clear();
             p->FEditorKind = 0;
             p->FAllowedValues.clear();
-            auto* added = static_cast<TEdSensorNode*>(p->AddChild(ntSensor));
-            try {
-                added->SetupNew(plugin->Name(), sensor, std::string(), false, "1");
-            } catch (...) {
-                // The plug-in may fail on its first value (a graph whose Max
-                // is fed 0): the sensor is there and its step must know it.
-                edit.Inserted(*added);
-                throw;
-            }
-            edit.Inserted(*added);
+            parameters.push_back(p);
         }
     }
-    if (primary) Reselect(*primary);
+    if (parameters.empty()) return false;
+    // The grid shows the emptied rows while the dialog is open.
+    if (TEdRawNode* primary = Primary()) Reselect(*primary);
+    commands_.ExecuteAddSensorToParameters(classId, parameters);
     return true;
 }
 

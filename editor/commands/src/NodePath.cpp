@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include <nvdoc/Errors.h>
 
 namespace nv {
 
@@ -30,7 +29,7 @@ TEdRawNode* NodeAt(const TedNV2Tree& tree, const TNodePath& path) {
 TEdRawNode& ExistingNodeAt(const TedNV2Tree& tree, const TNodePath& path, const char* location) {
     TEdRawNode* node = NodeAt(tree, path);
     if (!node)
-        throw EDocumentError(std::string("Location: ") + location +
+        throw EHistoryOutOfStep(std::string("Location: ") + location +
                              "\r\nError: The document no longer holds the changed node");
     return *node;
 }

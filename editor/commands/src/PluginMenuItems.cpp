@@ -57,13 +57,23 @@ void TEditorCommands::RunPluginMenuItem(int index) {
     const bool hadContent = content != nullptr;
     if (!content) content = visual->AddChild(ntContent);
     const int before = content->ChildCount();
-    for (pugi::xml_node element : parsed.Document().children()) {
-        if (element.type() != pugi::node_element || !SameTextAscii(element.name(), "NML")) continue;
-        content->LoadChildren(element);
+    // Whatever entered the document is recorded, also when a node of the
+    // fragment fails half-way (the nodes before it and the failing one stay).
+    const auto record = [&] {
+        if (!hadContent) edit.Inserted(*content);
+        else
+            for (int i = before; i < content->ChildCount(); ++i) edit.Inserted(*content->GetChild(i));
+    };
+    try {
+        for (pugi::xml_node element : parsed.Document().children()) {
+            if (element.type() != pugi::node_element || !SameTextAscii(element.name(), "NML")) continue;
+            content->LoadChildren(element);
+        }
+    } catch (...) {
+        record();
+        throw;
     }
-    if (!hadContent) edit.Inserted(*content);
-    else
-        for (int i = before; i < content->ChildCount(); ++i) edit.Inserted(*content->GetChild(i));
+    record();
 }
 
 }  // namespace nv

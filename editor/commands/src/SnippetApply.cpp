@@ -98,6 +98,8 @@ void CheckSnippetText(std::string_view text) {
 
 TEdRawNode& ApplySnippet(TEditHistory& history, TEdRawNode& node, std::string_view text) {
     if (std::string refusal = SnippetRefusalFor(node); !refusal.empty()) throw ESnippetRefused(refusal, 0, 0);
+    // The node's own text changes nothing: no step, nothing modified.
+    if (text == node.GetXML()) return node;
     CheckSnippetText(text);
 
     TEditorSession& session = history.Session();
@@ -159,6 +161,15 @@ TEdRawNode& ApplySnippet(TEditHistory& history, TEdRawNode& node, std::string_vi
                               0, 0);
     }
     TakeStackingPlace(session.FormManager(), *element, place);
+
+    // A text that differs only where the writer lays it out anew (white
+    // space between elements) gave the same node back: no step then.
+    if (added.size() == 1 && element->GetXML() == oldXml) {
+        selection.Select(*element);
+        tree.SetModified(wasModified);
+        if (dismantleFailure) std::rethrow_exception(dismantleFailure);
+        return *element;
+    }
 
     step->Changes.push_back(std::make_unique<TSubtreeChange>(false, parentPath, index, oldXml));
     for (size_t k = 0; k < added.size(); ++k)

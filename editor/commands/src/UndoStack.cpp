@@ -1,6 +1,8 @@
 #include "nvcommands/UndoStack.hpp"
 
 #include <exception>
+#include <iterator>
+#include <string_view>
 
 #include <nvdesigner/Select.hpp>
 #include <nvdoc/Conversions.h>
@@ -14,6 +16,20 @@ namespace {
 
 TEdRawNode& Required(TedNV2Tree& tree, const TNodePath& path) { return ExistingNodeAt(tree, path, "TUndoStack"); }
 
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whether two texts of one node are the same apart from white space: the
+// indentation option may have changed since the text was recorded.
+bool SameNodeText(std::string_view a, std::string_view b) {
+    size_t i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && IsXmlSpace(a[i])) ++i;
+        while (j < b.size() && IsXmlSpace(b[j])) ++j;
+        if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+        if (a[i++] != b[j++]) return false;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- subtrees
@@ -21,7 +37,7 @@ TEdRawNode& Required(TedNV2Tree& tree, const TNodePath& path) { return ExistingN
 void TSubtreeChange::Put(TedNV2Tree& tree) {
     TEdRawNode& parent = Required(tree, parent_);
     if (index_ < 0 || index_ > parent.ChildCount())
-        throw EDocumentError("Location: TUndoStack\r\nError: The place of the node is gone");
+        throw EHistoryOutOfStep("Location: TUndoStack\r\nError: The place of the node is gone");
     const int before = parent.ChildCount();
     LoadFragment(parent, "<nml>" + xml_ + "</nml>");
     // The text is one node; it arrives at the end and moves to its place.
@@ -31,13 +47,28 @@ void TSubtreeChange::Put(TedNV2Tree& tree) {
 void TSubtreeChange::Take(TedNV2Tree& tree) {
     TEdRawNode& parent = Required(tree, parent_);
     if (index_ < 0 || index_ >= parent.ChildCount())
-        throw EDocumentError("Location: TUndoStack\r\nError: The node to take away is gone");
+        throw EHistoryOutOfStep("Location: TUndoStack\r\nError: The node to take away is gone");
+    // Only the node this step recorded goes: another one in its place means
+    // the document is out of step with the history.
+    if (!SameNodeText(parent.GetChild(index_)->GetXML(), xml_))
+        throw EHistoryOutOfStep("Location: TUndoStack\r\nError: Another node lies where the node to take away was");
     parent.DeleteChild(index_);
 }
 
-void TNodeNameChange::Undo(TedNV2Tree& tree) { Required(tree, node_).FName = before_; }
+namespace {
 
-void TNodeNameChange::Redo(TedNV2Tree& tree) { Required(tree, node_).FName = after_; }
+void Rename(TedNV2Tree& tree, const TNodePath& path, const std::string& from, const std::string& to) {
+    TEdRawNode& node = Required(tree, path);
+    if (node.FName != from)
+        throw EHistoryOutOfStep("Location: TUndoStack\r\nError: The renamed node no longer has its name");
+    node.FName = to;
+}
+
+}  // namespace
+
+void TNodeNameChange::Undo(TedNV2Tree& tree) { Rename(tree, node_, after_, before_); }
+
+void TNodeNameChange::Redo(TedNV2Tree& tree) { Rename(tree, node_, before_, after_); }
 
 // ---------------------------------------------------------------- parameters
 
@@ -87,6 +118,8 @@ void TParameterChange::Absorb(const TDocumentChange& later) {
 
 void TParameterChange::Restore(TedNV2Tree& tree, const TParameterSnapshot& state) {
     TEdRawNode& block = Required(tree, block_);
+    if (block.NodeType() != ntParameterBlock)
+        throw EHistoryOutOfStep("Location: TUndoStack\r\nError: No parameter block lies where the changed one was");
     bool sameShape = int(state.Values.size()) == block.ChildCount();
     for (int i = 0; sameShape && i < block.ChildCount(); ++i) {
         const TEdRawNode* child = block.GetChild(i);
@@ -195,6 +228,17 @@ std::string TUndoStack::UndoCaption() const { return CanUndo() ? steps_[index_ -
 
 std::string TUndoStack::RedoCaption() const { return CanRedo() ? steps_[index_]->Caption : std::string(); }
 
+namespace {
+
+// Why a step is refused, for the user.
+EHistoryOutOfStep Refusal(const char* operation, const std::string& caption) {
+    return EHistoryOutOfStep(std::string("Location: TUndoStack.") + operation + "\r\nError: The layout is not as the step \"" +
+                             caption + "\" left it, so it was not " + (operation[0] == 'U' ? "undone" : "redone") +
+                             ". Nothing was changed.");
+}
+
+}  // namespace
+
 void TUndoStack::Undo(TedNV2Tree& tree, TSelect& selection) {
     if (!CanUndo()) return;
     mergeOpen_ = false;
@@ -205,6 +249,19 @@ void TUndoStack::Undo(TedNV2Tree& tree, TSelect& selection) {
     for (auto it = step.Changes.rbegin(); it != step.Changes.rend(); ++it) {
         try {
             (*it)->Undo(tree);
+        } catch (const EHistoryOutOfStep&) {
+            // The document is not as the step left it: what the step took
+            // back so far is made again and the step stays where it was.
+            for (auto done = it.base(); done != step.Changes.end(); ++done) {
+                try {
+                    (*done)->Redo(tree);
+                } catch (...) {
+                }
+            }
+            ++index_;
+            SelectPaths(tree, selection, step.SelectionAfter);
+            Changed();
+            throw Refusal("Undo", step.Caption);
         } catch (...) {
             if (!failure) failure = std::current_exception();
         }
@@ -220,9 +277,20 @@ void TUndoStack::Redo(TedNV2Tree& tree, TSelect& selection) {
     TUndoStep& step = *steps_[index_++];
     selection.Clear();
     std::exception_ptr failure;
-    for (auto& change : step.Changes) {
+    for (auto it = step.Changes.begin(); it != step.Changes.end(); ++it) {
         try {
-            change->Redo(tree);
+            (*it)->Redo(tree);
+        } catch (const EHistoryOutOfStep&) {
+            for (auto done = std::make_reverse_iterator(it); done != step.Changes.rend(); ++done) {
+                try {
+                    (*done)->Undo(tree);
+                } catch (...) {
+                }
+            }
+            --index_;
+            SelectPaths(tree, selection, step.SelectionBefore);
+            Changed();
+            throw Refusal("Redo", step.Caption);
         } catch (...) {
             if (!failure) failure = std::current_exception();
         }

@@ -38,6 +38,50 @@ void SnapToWindows(TWindowPos& pos, const TSnapWindow& window, std::span<const T
     }
 }
 
+namespace {
+
+bool Near(int64_t a, int64_t b) { return a - b < kSnapDistance && b - a < kSnapDistance; }
+
+}  // namespace
+
+void SnapResize(TWindowPos& pos, const TSnapWindow& window, std::span<const TSnapWindow> windows) {
+    if (window.Tag == 0) return;
+    const int64_t right = int64_t(window.Left) + window.Width;
+    const int64_t bottom = int64_t(window.Top) + window.Height;
+    const bool leftMoves = pos.x != window.Left;
+    const bool topMoves = pos.y != window.Top;
+    const bool rightMoves = int64_t(pos.x) + pos.cx != right;
+    const bool bottomMoves = int64_t(pos.y) + pos.cy != bottom;
+    for (const TSnapWindow& other : windows) {
+        if (&other == &window || other.Tag != kSnapTag || !other.Visible) continue;
+        const TSnapWindow going{pos.x, pos.y, pos.cx, pos.cy, window.Tag, true};
+        const int64_t L = other.Left, T = other.Top, R = L + other.Width, B = T + other.Height;
+        if (leftMoves && Near(pos.x, R) && VerticalOverlap(going, other)) {
+            const int64_t fixedRight = int64_t(pos.x) + pos.cx;
+            pos.x = int32_t(R - kSnapHorizontalOverlap);
+            pos.cx = int32_t(fixedRight - pos.x);
+        }
+        if (rightMoves && Near(int64_t(pos.x) + pos.cx, L) && VerticalOverlap(going, other))
+            pos.cx = int32_t(L + kSnapHorizontalOverlap - pos.x);
+        if (topMoves && Near(pos.y, B) && HorizontalOverlap(going, other)) {
+            const int64_t fixedBottom = int64_t(pos.y) + pos.cy;
+            pos.y = int32_t(B - kSnapVerticalOverlap);
+            pos.cy = int32_t(fixedBottom - pos.y);
+        }
+        if (bottomMoves && Near(int64_t(pos.y) + pos.cy, T) && HorizontalOverlap(going, other))
+            pos.cy = int32_t(T + kSnapVerticalOverlap - pos.y);
+    }
+}
+
+void SnapToScreenEdges(TWindowPos& pos, const TSnapWindow& screen) {
+    const int64_t right = int64_t(screen.Left) + screen.Width;
+    const int64_t bottom = int64_t(screen.Top) + screen.Height;
+    if (Near(pos.x, screen.Left)) pos.x = screen.Left;
+    else if (Near(int64_t(pos.x) + pos.cx, right)) pos.x = int32_t(right - pos.cx);
+    if (Near(pos.y, screen.Top)) pos.y = screen.Top;
+    else if (Near(int64_t(pos.y) + pos.cy, bottom)) pos.y = int32_t(bottom - pos.cy);
+}
+
 int32_t SnapTagFor(const TOptions& options, TToolWindowKind kind) {
     const TSnapping& s = options.ToolWindows.Snapping;
     bool on = true;

@@ -2,6 +2,8 @@
 // library exports NvTestSet/NvTestLog/NvTestReset; tests reach them through
 // dlsym on the loaded library and steer one call at a time:
 //   fail.<Method>=[index]   answer E_FAIL (for every index, or only that one)
+//   failcall.<Method>=<n>   answer E_FAIL at the n-th call only (from 0,
+//                           counted since the last reset)
 //   hr.<Method>=<number>    answer that HRESULT (decimal or 0x...)
 //   throw.<Method>          throw a C++ exception out of the method
 //   null.<Method>           answer S_OK and leave the text outputs null
@@ -21,6 +23,7 @@ namespace nvtestserver {
 
 struct State {
     std::map<std::string, std::string> settings;
+    std::map<std::string, long> calls;
     std::vector<std::string> log;
     std::string logText;
 };
@@ -56,9 +59,12 @@ enum class Outcome { Normal, Fail, Null, Long, Other };
 // fail.<Method>=<index> setting applies to.
 inline Outcome behave(const std::string& method, HRESULT& hr, long index = -1) {
     log(method);
+    const long call = state().calls[method]++;
     if (has("throw." + method)) throw std::runtime_error("thrown by " + method);
     auto fail = state().settings.find("fail." + method);
-    if (fail != state().settings.end() && (fail->second.empty() || std::strtol(fail->second.c_str(), nullptr, 0) == index)) {
+    const bool failCall = has("failcall." + method) && getNumber("failcall." + method, -1) == call;
+    if (failCall ||
+        (fail != state().settings.end() && (fail->second.empty() || std::strtol(fail->second.c_str(), nullptr, 0) == index))) {
         hr = E_FAIL;
         state().settings["lasterror"] = method + " failed";
         return Outcome::Fail;
@@ -102,6 +108,7 @@ inline void answer(Outcome outcome, const char** out, const char* text) {
     }                                                                                              \
     extern "C" NV_API void NvTestReset(void) {                                                     \
         nvtestserver::state().settings.clear();                                                    \
+        nvtestserver::state().calls.clear();                                                       \
         nvtestserver::state().log.clear();                                                         \
     }                                                                                              \
     static_assert(true, "")

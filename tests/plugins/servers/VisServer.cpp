@@ -208,7 +208,9 @@ public:
         return S_OK;
     }
     HRESULT GetMenuItemNML(uint8_t, const char** nml) override {
-        *nml = "<nml/>";
+        // "menu.nml" sets the fragment the items answer.
+        FMenuNml = get("menu.nml", "<nml/>");
+        *nml = FMenuNml.c_str();
         return S_OK;
     }
 #endif
@@ -234,6 +236,9 @@ private:
     }
 
     HDC FDC = 0;
+#if NVTEST_VIS_VERSION == 4
+    std::string FMenuNml;
+#endif
     std::string FText;
     std::string FCommand;
 };

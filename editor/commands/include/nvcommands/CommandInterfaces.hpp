@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <nvdoc/Nodes.h>
 #include <nvplatform/com.h>
@@ -40,6 +41,9 @@ public:
     virtual ~IAddSensorDialog() = default;
     virtual void ExecuteAddSensor(const GUID& classId, TEdVisualNode* visual, const std::string& sensorName,
                                   const std::string& pluginName) = 0;
+    // For parameters whose value is to come from a sensor of the plug-in
+    // (a general plug-in dropped on an inspector row): each gets one.
+    virtual void ExecuteAddSensorToParameters(const GUID& classId, const std::vector<TEdParameterNode*>& parameters) = 0;
 };
 
 // The add-to-template dialog.

@@ -116,6 +116,8 @@ public:
     // plug-in and no visual).
     void ExecuteAddSensor(const GUID& classId, TEdVisualNode* visual, const std::string& sensorName,
                           const std::string& pluginName);
+    // Opens the add-sensor dialog for parameters (nothing without a dialog).
+    void ExecuteAddSensorToParameters(const GUID& classId, const std::vector<TEdParameterNode*>& parameters);
     // "Add To Template ..." for the primary selected node, or for a given one.
     void AddToTemplate();
     void AddToTemplate(TEdRawNode& node);
@@ -163,6 +165,9 @@ public:
     void Notify(const std::string& origin);
 
 private:
+    // The selected nodes onto the object clipboard (and the system's);
+    // false, with the message, when they are of different kinds.
+    bool CopySelection();
     void DeleteNodes(const std::vector<TEdRawNode*>& nodes, TDocumentEdit& edit);
     void PasteNML(const std::string& text, TNodeType kind);
     bool TakeSystemClipboard();

@@ -21,6 +21,7 @@ namespace nv {
 // A node's own values that the inspector edits besides parameters: a form's
 // name; a sensor's update text, dedicated flag and ID; a text's text.
 struct TNodeFields {
+    TNodeType Kind = ntUndefined;
     std::string Text;
     std::string Id;
     bool Dedicated = false;
@@ -65,6 +66,17 @@ private:
 // parameter name reads back.
 bool IsXmlElementName(const std::string& name);
 
+// The nodes a row showed when an edit of it began, kept by path as well: a
+// store that comes later (an editor committed by a click elsewhere) goes to
+// these nodes, whatever the inspector shows by then, and skips those that
+// left the document.
+struct TEditTarget {
+    std::string Key;
+    std::vector<std::pair<TNodePath, TEdRawNode*>> Nodes;
+    TVisPlugEditorSupport Support;
+    bool Empty() const { return Nodes.empty(); }
+};
+
 // An action a general plug-in offers for one of its sensors.
 struct TSensorAction {
     int Index = 0;
@@ -81,6 +93,11 @@ public:
     // item: a range value is corrected first. Answers the stored text, or
     // nothing when no item has that name.
     std::optional<std::string> Store(const std::string& key, const std::string& value);
+    // The row's nodes as they are now (empty when no item has that name).
+    TEditTarget BeginEdit(const std::string& key) const;
+    // Stores value into the nodes of an edit begun earlier that are still
+    // in the document; nothing when none is.
+    std::optional<std::string> Store(const TEditTarget& target, const std::string& value);
     // LEFT, TOP, RIGHT or BOTTOM of a form: the parameter takes the opposite
     // side's name, keeping its value. Answers the new name, or nothing when
     // the row is not such a parameter of a form.
@@ -114,10 +131,14 @@ public:
 
     // Whether a general plug-in may be dropped on the row.
     bool AcceptsSensor(const std::string& key) const;
-    // Clears every node of the row for a new sensor of that plug-in (an
-    // existing sensor is deleted) and attaches the plug-in's sensor of that
-    // name (its first sensor when the name is empty). One undo step.
-    bool DropSensor(const std::string& key, const GUID& classId, const std::string& sensorName = std::string());
+    // A general plug-in dropped on the row: every parameter of the row is
+    // made ready for a sensor (a sensor it has is deleted; its value, editor
+    // kind and allowed values are cleared; one undo step when that changed
+    // anything), then the add-sensor dialog opens for those parameters and
+    // that plug-in, and makes the sensors when the user adds. False (nothing
+    // changed) when no item has that name (told as an error), the plug-in is
+    // not loaded or the row has no parameter.
+    bool DropSensor(const std::string& key, const GUID& classId);
 
     // The plug-in's own value editor of the primary node (kind 7); allParams
     // is the grid as "key=value" items joined by "|". Nothing when the

@@ -3,12 +3,23 @@
 // object, but it lies at the same place.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include <nvdoc/Errors.h>
 #include <nvdoc/Nodes.h>
 #include <nvdoc/Tree.h>
 
 namespace nv {
+
+// A step of the history found the document not as the step left it (a node
+// missing, or another node where it expects its own). Raised before the
+// change touches anything, so that the step can be refused whole.
+class EHistoryOutOfStep : public EDocumentError {
+public:
+    using EDocumentError::EDocumentError;
+    const char* kindName() const noexcept override { return "EHistoryOutOfStep"; }
+};
 
 using TNodePath = std::vector<int>;
 
@@ -19,7 +30,7 @@ TNodePath PathOf(const TEdRawNode& node);
 TEdRawNode* NodeAt(const TedNV2Tree& tree, const TNodePath& path);
 // The node at a path. Every change goes through the undo history, so a path
 // that leads nowhere means the document was changed behind its back:
-// EDocumentError naming `location`.
+// EHistoryOutOfStep naming `location`.
 TEdRawNode& ExistingNodeAt(const TedNV2Tree& tree, const TNodePath& path, const char* location);
 
 }  // namespace nv

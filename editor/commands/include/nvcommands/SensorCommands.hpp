@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <nvdoc/Nodes.h>
 
@@ -15,6 +16,11 @@ class TEditorCommands;
 TEdSensorNode* AddSensorToParameter(TEditorCommands& commands, TEdParameterNode& parameter,
                                     const std::string& pluginName, const std::string& sensorName, bool dedicated,
                                     const std::string& update);
+// The same for several parameters in one undo step; the first new sensor
+// is selected and answered (null when the list is empty).
+TEdSensorNode* AddSensorToParameters(TEditorCommands& commands, const std::vector<TEdParameterNode*>& parameters,
+                                     const std::string& pluginName, const std::string& sensorName, bool dedicated,
+                                     const std::string& update);
 
 // True when node is one of the nodes of the tree under root (found by
 // address): a window that keeps a node between two user actions checks it

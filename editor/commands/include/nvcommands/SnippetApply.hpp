@@ -40,7 +40,9 @@ void CheckSnippetText(std::string_view text);
 // Replaces node by the nodes read from text, at the node's index among its
 // siblings; a form or visual also keeps its panel's place in the stacking
 // order. Recorded as one step "Apply" of the history; the new element node
-// is selected and returned.
+// is selected and returned. A text that gives the node back unchanged (its
+// own text, or that text laid out differently) records no step and leaves
+// the modified flag alone.
 //
 // Refused (ESnippetRefused, nothing changed): a node SnippetRefusalFor
 // names, a text CheckSnippetText refuses, an element the layout does not

@@ -142,7 +142,10 @@ public:
     std::string RedoCaption() const;
     // Takes back the current step, then selects what was selected before it.
     // A change that raises still moves the index: the failure is raised
-    // after the remaining changes of the step ran.
+    // after the remaining changes of the step ran. A step that finds the
+    // document not as it left it (EHistoryOutOfStep) is refused whole: what
+    // it changed so far is put back, the index stays, and EHistoryOutOfStep
+    // names the step.
     void Undo(TedNV2Tree& tree, TSelect& selection);
     void Redo(TedNV2Tree& tree, TSelect& selection);
 

@@ -38,6 +38,17 @@ bool HorizontalOverlap(const TSnapWindow& a, const TSnapWindow& b);
 // window whose own Tag is 0 does not snap at all.
 void SnapToWindows(TWindowPos& pos, const TSnapWindow& window, std::span<const TSnapWindow> windows);
 
+// The same while the window is sized: `window` is where it is, `pos` where
+// its dragged edges are going. Each edge that moves jumps to the facing edge
+// of another visible participating window within the snap distance (ranges
+// compared where the window is going; stacked windows overlap by 2 pixels),
+// and the opposite edge stays where it is.
+void SnapResize(TWindowPos& pos, const TSnapWindow& window, std::span<const TSnapWindow> windows);
+
+// Edges of a proposed position within the snap distance of the edges of a
+// screen jump to them (the full-screen tool bar, whatever its own Tag).
+void SnapToScreenEdges(TWindowPos& pos, const TSnapWindow& screen);
+
 enum class TToolWindowKind { Main, SnipWin, OI, Palette, VarWin };
 
 // 999 or 0 from the window's "ToolWindows.Snapping" option.

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QStyle>
@@ -21,6 +22,7 @@
 #include <nvcommands/EditorCommands.hpp>
 #include <nvcommands/InspectorEdits.hpp>
 #include <nvoptions/Color.hpp>
+#include <nvplatform/ComPtr.hpp>
 #include <nvplatform/com.h>
 
 #include "nvqthost/ComponentPath.h"
@@ -29,6 +31,7 @@
 #include "nvui/inspector/PropertyDelegate.h"
 #include "nvui/inspector/ValueDialogs.h"
 #include "nvui/mainwindow/PopupMenus.h"
+#include "nvui/sensors/PaletteDrag.h"
 
 namespace nvui {
 namespace {
@@ -117,18 +120,24 @@ TveInspector::TveInspector(QWidget* parent)
     listProps->setEnabled(false);
     listProps->viewport()->setAcceptDrops(true);
     listProps->viewport()->installEventFilter(this);
-    auto* delegate = new TPropertyDelegate(
+    delegate_ = new TPropertyDelegate(
         [this](int row) {
             // The dialog opens once the closed editor is gone.
             const QString key = RowKey(row);
             QTimer::singleShot(0, this, [this, key] { RunGuarded([&] { EllipsisRow(RowOf(key)); }); });
         },
         [this](int row, const QString& text) {
-            const QString key = RowKey(row);
-            QTimer::singleShot(0, this, [this, key, text] { RunGuarded([&] { StoreRow(RowOf(key), text); }); });
+            // The objects the edit began on take the text, even when a click
+            // on another object committed the editor: by the time the store
+            // runs, the grid may show that other object.
+            const std::string key = RowKey(row).toStdString();
+            nv::TEditTarget target = editTarget_;
+            if (target.Key != key) target = edits_ ? edits_->BeginEdit(key) : nv::TEditTarget{};
+            QTimer::singleShot(0, this, [this, target, text] { RunGuarded([&] { StoreEdit(target, text); }); });
         },
-        listProps);
-    listProps->setItemDelegate(delegate);
+        listProps,
+        [this](int row) { editTarget_ = edits_ ? edits_->BeginEdit(RowKey(row).toStdString()) : nv::TEditTarget{}; });
+    listProps->setItemDelegate(delegate_);
     connect(listProps, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { RunGuarded([&] { DoubleClickRow(row); }); });
     ToolBar1->setEnabled(false);
@@ -262,6 +271,9 @@ void TveInspector::ApplyRowColours(int row, const QString& key) {
 }
 
 void TveInspector::BuildGrid() {
+    // A cell still being edited is stored into the objects it was opened
+    // for before the grid shows others.
+    delegate_->CommitOpenEditor();
     listProps->setUpdatesEnabled(false);
     const bool empty = !commands_ || commands_->ItemList().Count() == 0;
     if (empty) {
@@ -354,18 +366,30 @@ void TveInspector::StoreRow(int row, const QString& text) {
     commands_->Notify(ComponentPath(listProps).toStdString());
 }
 
+void TveInspector::StoreEdit(const nv::TEditTarget& target, const QString& text) {
+    if (!Ready() || target.Empty()) return;
+    if (!edits_->Store(target, text.toStdString())) return;
+    Refresh(Q(target.Key));
+    commands_->Notify(ComponentPath(listProps).toStdString());
+}
+
 void TveInspector::DoubleClickRow(int row) {
     if (!Ready()) return;
     const QString key = RowKey(row);
     const nv::TOIItem* item = ItemNamed(commands_->ItemList(), key);
     QTableWidgetItem* cell = listProps->item(row, 1);
     if (!item || !cell) return;
+    const bool ellipsis = cell->data(kRoleEllipsis).toBool();
     if (IsSide(key)) {
-        // A form's side swaps; on visual objects these rows do nothing.
-        if (const auto renamed = edits_->SwapSide(key.toStdString())) Refresh(Q(*renamed));
-        return;
+        // A form's side parameter swaps; a "[sensor]" row of that name
+        // selects its sensor below; other rows of that name do nothing.
+        if (const auto renamed = edits_->SwapSide(key.toStdString())) {
+            Refresh(Q(*renamed));
+            return;
+        }
+        if (!ellipsis) return;
     }
-    if (cell->data(kRoleEllipsis).toBool()) {
+    if (ellipsis) {
         EllipsisRow(row);
         return;
     }
@@ -447,19 +471,19 @@ void TveInspector::ShowRowHint(int row, QPoint globalPoint) {
                  key);
 }
 
-bool TveInspector::CanDropGeneral(const QAbstractItemView* source, int row) const {
-    if (!Ready() || !source || source->objectName().toUpper() != QLatin1String("LISTGEN")) return false;
+bool TveInspector::CanDropGeneral(const QMimeData& data, int row) const {
+    if (!Ready() || !ParameterAcceptsDrag(data)) return false;
     const QString key = RowKey(row);
     return !key.isEmpty() && edits_->AcceptsSensor(key.toStdString());
 }
 
-bool TveInspector::DropGeneral(const QAbstractItemView* source, int row) {
-    if (!CanDropGeneral(source, row)) return false;
-    // The class identifier is the first sub-item of the list's entry.
-    const QString text = source->currentIndex().siblingAtColumn(1).data().toString();
-    GUID classId{};
-    if (FAILED(CLSIDFromString(text.toUtf8().constData(), &classId))) return false;
-    return edits_->DropSensor(RowKey(row).toStdString(), classId);
+bool TveInspector::DropGeneral(const QMimeData& data, int row) {
+    if (!CanDropGeneral(data, row)) return false;
+    // The drag carries the dragged entry's class identifier.
+    const std::optional<TPaletteDrag> drag = DecodePaletteDrag(data);
+    if (!drag || !DraggedPluginLoaded(commands_->Session(), *drag)) return false;
+    const std::optional<GUID> classId = nv::guidFromString(drag->ClassId.toStdString());
+    return classId && edits_->DropSensor(RowKey(row).toStdString(), *classId);
 }
 
 // ---------------------------------------------------------------- tool bar
@@ -675,7 +699,7 @@ bool TveInspector::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
             const int row = listProps->rowAt(drag->position().toPoint().y());
-            if (CanDropGeneral(qobject_cast<const QAbstractItemView*>(drag->source()), row))
+            if (drag->mimeData() && CanDropGeneral(*drag->mimeData(), row))
                 drag->acceptProposedAction();
             else
                 drag->ignore();
@@ -684,9 +708,8 @@ bool TveInspector::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             const int row = listProps->rowAt(drop->position().toPoint().y());
-            const auto* source = qobject_cast<const QAbstractItemView*>(drop->source());
             RunGuarded([&] {
-                if (DropGeneral(source, row)) drop->acceptProposedAction();
+                if (drop->mimeData() && DropGeneral(*drop->mimeData(), row)) drop->acceptProposedAction();
             });
             return true;
         }

@@ -43,8 +43,24 @@ QString EditorText(QWidget* editor) {
 }  // namespace
 
 TPropertyDelegate::TPropertyDelegate(std::function<void(int)> ellipsis, std::function<void(int, QString)> committed,
-                                     QObject* parent)
-    : QStyledItemDelegate(parent), ellipsis_(std::move(ellipsis)), committed_(std::move(committed)) {}
+                                     QObject* parent, std::function<void(int)> began)
+    : QStyledItemDelegate(parent),
+      ellipsis_(std::move(ellipsis)),
+      committed_(std::move(committed)),
+      began_(std::move(began)) {}
+
+void TPropertyDelegate::CommitOpenEditor() {
+    QWidget* editor = open_;
+    if (!editor) return;
+    open_.clear();
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TPropertyDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    if (open_ == editor) open_.clear();
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
 
 void TPropertyDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QModelIndex key = index.siblingAtColumn(0);
@@ -64,6 +80,20 @@ void TPropertyDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 QWidget* TPropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+    // The edit begins: the inspector notes which objects it is for.
+    if (began_) began_(index.row());
+    QWidget* editor = NewEditor(parent, index);
+    const QString key = index.siblingAtColumn(0).data().toString();
+    editor->setAccessibleName(QStringLiteral("Value of ") + key);
+    if (auto* ellipsis = dynamic_cast<TEllipsisEditor*>(editor)) {
+        ellipsis->line->setAccessibleName(editor->accessibleName());
+        ellipsis->button->setAccessibleName(QStringLiteral("Choose the value of ") + key);
+    }
+    open_ = editor;
+    return editor;
+}
+
+QWidget* TPropertyDelegate::NewEditor(QWidget* parent, const QModelIndex& index) const {
     const bool readOnly = index.data(kRoleReadOnly).toBool();
     if (index.data(kRoleEllipsis).toBool()) {
         auto* editor = new TEllipsisEditor(parent, readOnly);

@@ -7,6 +7,10 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <nvcommands/EditorCommands.hpp>
+
+#include "nvqthost/ComponentPath.h"
+#include "nvqthost/ExceptionReport.h"
 #include "nvui/mainwindow/MainWindow.h"
 
 namespace nvui {
@@ -23,7 +27,11 @@ TfsToolbar::TfsToolbar(TveMain& main, QWidget* parent)
     ToolBar1->addAction(main.actionLoad);
     CreateAForm1 = ToolBar1->addAction(QStringLiteral("Create a form"));
     CreateAForm1->setObjectName(QStringLiteral("CreateAForm1"));
-    connect(CreateAForm1, &QAction::triggered, main.actionAddForm, &QAction::trigger);
+    CreateAForm1->setToolTip(main.actionAddForm->toolTip());
+    CreateAForm1->setStatusTip(main.actionAddForm->statusTip());
+    // A waiting tutorial hears of this button, not of the main window's.
+    connect(CreateAForm1, &QAction::triggered, this,
+            [this] { RunGuarded([this] { main_.Commands().AddForm(ComponentPath(CreateAForm1).toStdString()); }); });
     ToolBar1->addSeparator();
     ToolBar1->addAction(main.actionCut);
     ToolBar1->addAction(main.actionCopy);
@@ -48,6 +56,9 @@ TfsToolbar::TfsToolbar(TveMain& main, QWidget* parent)
     StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
     StatusBar1->addWidget(StatusPanel0, 1);
     layout->addWidget(StatusBar1);
+    // A stay-on-top bar over a full-screen design area: it keeps to the
+    // screen's edges, not to the other tool windows.
+    SetSnapsToScreenEdges(true);
 }
 
 bool TfsToolbar::event(QEvent* event) {

@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPainter>
-#include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -16,6 +15,8 @@ namespace nvui {
 
 TTaskBarMarker::TTaskBarMarker(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TaskBarShape"));
+    setAccessibleName(QStringLiteral("Task bar area"));
+    setAccessibleDescription(QStringLiteral("Where a task bar or panel covers the desktop"));
     // Only a sign: clicks reach the desktop and the forms under it.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
@@ -28,14 +29,41 @@ void TTaskBarMarker::paintEvent(QPaintEvent*) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-QRect TaskBarRect(const QScreen& screen) {
-    const QRegion reserved = QRegion(screen.geometry()) - QRegion(screen.availableGeometry());
-    return reserved.boundingRect();
+QList<QRect> TaskBarStrips(const QRect& screen, const QRect& available) {
+    const QRect inside = available & screen;
+    if (inside.isEmpty() || inside == screen) return {};
+    QList<QRect> strips;
+    const auto add = [&strips](const QRect& strip) {
+        if (!strip.isEmpty()) strips << strip;
+    };
+    add(QRect(QPoint(screen.left(), screen.top()), QPoint(screen.right(), inside.top() - 1)));
+    add(QRect(QPoint(screen.left(), inside.bottom() + 1), QPoint(screen.right(), screen.bottom())));
+    add(QRect(QPoint(screen.left(), inside.top()), QPoint(inside.left() - 1, inside.bottom())));
+    add(QRect(QPoint(inside.right() + 1, inside.top()), QPoint(screen.right(), inside.bottom())));
+    return strips;
 }
 
 TFullScreenEdit::TFullScreenEdit(TveMain& main) : QObject(&main), main_(main) {
     setObjectName(QStringLiteral("FullScreen"));
-    marker_ = new TTaskBarMarker(main_.DesktopImage1);
+}
+
+void TFullScreenEdit::ShowMarkers(const QScreen& screen) {
+    const QRect available = workArea_ ? workArea_(screen) : screen.availableGeometry();
+    const QList<QRect> strips = TaskBarStrips(screen.geometry(), available);
+    // The picture spans the virtual desktop; each marker sits where its
+    // strip covers it.
+    const QPoint origin = screen.virtualGeometry().topLeft();
+    while (markers_.size() < strips.size()) markers_ << new TTaskBarMarker(main_.DesktopImage1);
+    for (qsizetype i = 0; i < markers_.size(); ++i) {
+        TTaskBarMarker* marker = markers_[i];
+        if (i >= strips.size()) {
+            marker->hide();
+            continue;
+        }
+        marker->setGeometry(strips[i].translated(-origin));
+        marker->raise();
+        marker->show();
+    }
 }
 
 void TFullScreenEdit::Toggle(TfsToolbar* toolbar) {
@@ -50,15 +78,7 @@ void TFullScreenEdit::Enter(TfsToolbar* toolbar) {
     if (state_ & (Qt::WindowMaximized | Qt::WindowFullScreen)) main_.showNormal();
 
     QScreen* screen = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        // The picture spans the virtual desktop; the marker sits where the
-        // task bar covers it.
-        if (const QRect taskBar = TaskBarRect(*screen); !taskBar.isEmpty()) {
-            marker_->setGeometry(taskBar.translated(-screen->virtualGeometry().topLeft()));
-            marker_->raise();
-            marker_->show();
-        }
-    }
+    if (screen) ShowMarkers(*screen);
     main_.statusBar()->hide();
     normalBounds_ = main_.geometry();
     active_ = true;
@@ -95,7 +115,7 @@ void TFullScreenEdit::Leave(TfsToolbar* toolbar) {
     main_.setWindowFlag(Qt::FramelessWindowHint, false);
     main_.setGeometry(normalBounds_);
     main_.statusBar()->show();
-    marker_->hide();
+    for (TTaskBarMarker* marker : std::as_const(markers_)) marker->hide();
     main_.ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     main_.ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (state_ & Qt::WindowMaximized) main_.showMaximized();

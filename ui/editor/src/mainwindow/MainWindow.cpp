@@ -330,9 +330,10 @@ void TveMain::createDesignArea() {
                 Selection().Select(*display->Parent());
         });
     });
-    // A right-button release over the bare desktop opens its pop-up there.
+    // A right-button release over the bare desktop opens its pop-up there;
+    // "Add form" puts the form at the layout pixel under the pointer.
     connect(DesktopImage1, &TDesktopImageView::rightReleased, this, [this](const QPoint& at) {
-        Popups->OpenDesktopMenu(at, DesktopImage1->mapToGlobal(at));
+        Popups->OpenDesktopMenu(ToLayoutPixels(*DesktopImage1, at), DesktopImage1->mapToGlobal(at));
     });
     connect(DesktopImage1, &TDesktopImageView::cursorMoved, this, [this](const QPoint& at) {
         StatusPanel1->setText(QStringLiteral("Cursor Coordinates [Desktop: X = %1, Y = %2]").arg(at.x()).arg(at.y()));

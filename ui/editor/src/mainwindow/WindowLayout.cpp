@@ -100,6 +100,9 @@ bool RestoreWindowLayout(const std::vector<QWidget*>& windows, const QWidget* ma
             SetWindowAlpha(window, value);
             for (QSlider* trackBar : window->findChildren<QSlider*>()) trackBar->setValue(value);
         }
+        // A layout saved on a larger screen or another monitor must not leave
+        // a tool window partly out of reach.
+        if (auto* tool = qobject_cast<TToolWindow*>(window); tool && tool->isVisible()) tool->KeepInsideScreen();
     }
     return true;
 }

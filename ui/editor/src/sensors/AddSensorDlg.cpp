@@ -152,9 +152,21 @@ void TAddSensorDlg::ExecuteAddSensor(const GUID& classId, nv::TEdVisualNode* vis
     Execute(classId, visual, sensorName, pluginName);
 }
 
+void TAddSensorDlg::ExecuteAddSensorToParameters(const GUID& classId,
+                                                 const std::vector<nv::TEdParameterNode*>& parameters) {
+    Open(classId, std::vector<nv::TEdRawNode*>(parameters.begin(), parameters.end()), std::string(), std::string());
+}
+
 void TAddSensorDlg::Execute(const GUID& classId, nv::TEdRawNode* target, const std::string& sensorName,
                             const std::string& pluginName) {
-    target_ = target;
+    std::vector<nv::TEdRawNode*> targets;
+    if (target) targets.push_back(target);
+    Open(classId, std::move(targets), sensorName, pluginName);
+}
+
+void TAddSensorDlg::Open(const GUID& classId, std::vector<nv::TEdRawNode*> targets, const std::string& sensorName,
+                         const std::string& pluginName) {
+    targets_ = std::move(targets);
     HideError();
     FillPlugins();
     // The plug-in of that class; of several, the last in the list.
@@ -269,10 +281,18 @@ bool TAddSensorDlg::TutorialAccepts(const std::string& text) {
     return !sender || tutorial->Notify(*sender, text);
 }
 
-nv::TEdRawNode* TAddSensorDlg::Target() const {
-    if (!target_ || !commands_) return nullptr;
+std::vector<nv::TEdRawNode*> TAddSensorDlg::LiveTargets() const {
+    std::vector<nv::TEdRawNode*> live;
+    if (!commands_) return live;
     const nv::TEdRawNode* root = commands_->Session().Tree().Root();
-    return root && nv::NodeInTree(*root, target_) ? target_ : nullptr;
+    for (nv::TEdRawNode* target : targets_)
+        if (root && nv::NodeInTree(*root, target)) live.push_back(target);
+    return live;
+}
+
+nv::TEdRawNode* TAddSensorDlg::Target() const {
+    const std::vector<nv::TEdRawNode*> live = LiveTargets();
+    return live.empty() ? nullptr : live.front();
 }
 
 void TAddSensorDlg::AddClicked() {
@@ -295,20 +315,26 @@ void TAddSensorDlg::AddClicked() {
     const bool dedicated = interval && cbDedicated->isChecked();
     // A target removed from the document while the dialog was open (an undo,
     // a delete) gets no sensor, and the user is told so.
-    nv::TEdRawNode* target = Target();
-    const bool targetGone = target_ && !target;
+    const std::vector<nv::TEdRawNode*> live = LiveTargets();
+    const bool targetGone = live.size() < targets_.size();
     hide();
     if (!commands_) return;
     if (targetGone)
         commands_->Session().Messages().Warning(
-            "The object the sensor was meant for is no longer in the layout. No sensor was added.");
-    if (!target) return;
-    if (target->NodeType() == nv::ntVisual)
+            live.empty() ? "The object the sensor was meant for is no longer in the layout. No sensor was added."
+                         : "Some of the objects the sensor was meant for are no longer in the layout. They got no "
+                           "sensor.");
+    if (live.empty()) return;
+    nv::TEdRawNode* target = live.front();
+    if (target->NodeType() == nv::ntVisual) {
         commands_->AddSensor(static_cast<nv::TEdVisualNode&>(*target), plugin, sensor.toStdString(), dedicated,
                              update);
-    else if (target->NodeType() == nv::ntParameter)
-        nv::AddSensorToParameter(*commands_, static_cast<nv::TEdParameterNode&>(*target), plugin,
-                                 sensor.toStdString(), dedicated, update);
+        return;
+    }
+    std::vector<nv::TEdParameterNode*> parameters;
+    for (nv::TEdRawNode* node : live)
+        if (node->NodeType() == nv::ntParameter) parameters.push_back(static_cast<nv::TEdParameterNode*>(node));
+    nv::AddSensorToParameters(*commands_, parameters, plugin, sensor.toStdString(), dedicated, update);
 }
 
 }  // namespace nvui

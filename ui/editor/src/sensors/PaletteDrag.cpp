@@ -8,7 +8,6 @@
 #include <nvpanels/VisualPanel.hpp>
 #include <nvplatform/ComPtr.hpp>
 
-#include "nvui/sensors/AddSensorDlg.h"
 
 namespace nvui {
 
@@ -88,14 +87,6 @@ bool DropOnVisual(nv::TEditorCommands& commands, nv::TEdVisualNode& visual, cons
     if (!nv::TVisualPanel::AcceptsDragFrom(drag.SourceName.toStdString())) return false;
     if (!DraggedPluginLoaded(commands.Session(), drag)) return false;
     commands.ExecuteAddSensor(*nv::guidFromString(drag.ClassId.toStdString()), &visual, std::string(), std::string());
-    return true;
-}
-
-bool DropOnParameter(TAddSensorDlg& dialog, nv::TEditorSession& session, nv::TEdParameterNode& parameter,
-                     const TPaletteDrag& drag) {
-    if (!nv::TVisualPanel::AcceptsDragFrom(drag.SourceName.toStdString())) return false;
-    if (!DraggedPluginLoaded(session, drag)) return false;
-    dialog.Execute(*nv::guidFromString(drag.ClassId.toStdString()), &parameter, std::string(), std::string());
     return true;
 }
 

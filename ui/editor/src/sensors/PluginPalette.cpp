@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -71,7 +73,11 @@ TvePlugin::TvePlugin(QWidget* parent)
     layout->addWidget(PageControl1);
     addAlphaTrackBar(layout);
     move(50, 50);
-    resize(220, 300);
+    // Wide enough to show its four tabs: none hides behind the tab bar's arrows.
+    const QMargins margins = layout->contentsMargins();
+    const int frame = 2 * PageControl1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, PageControl1);
+    const int tabs = PageControl1->tabBar()->sizeHint().width() + frame + margins.left() + margins.right() + 8;
+    resize(std::max(220, tabs), 300);
 }
 
 void TvePlugin::showEvent(QShowEvent* event) {

@@ -196,9 +196,14 @@ void TSnipWin::ShowUnavailable() {
     ShowNotice(QString::fromLatin1(kSnippetUnavailableText));
 }
 
-void TSnipWin::SetChangesPending(bool pending) { ChangesBar->setVisible(pending); }
+void TSnipWin::SetChangesPending(bool pending) {
+    pending_ = pending;
+    ChangesBar->setVisible(pending_ && RolledDown());
+}
 
-bool TSnipWin::ChangesPending() const { return !ChangesBar->isHidden(); }
+// Rolling down shows again what rolling up hid; the bar follows whether an
+// edit is pending now, not whether one was when the window rolled up.
+void TSnipWin::RollStateChanged() { ChangesBar->setVisible(pending_ && RolledDown()); }
 
 void TSnipWin::showEvent(QShowEvent* event) {
     TToolWindow::showEvent(event);
@@ -246,6 +251,11 @@ void TSnipWin::ApplyChanges() {
     nv::TEdRawNode* node = ShownNode();
     if (!node || !commands_) return;
     const std::string text = Editor->text().toStdString();
+    // The node's own text: nothing to apply, the edit is over.
+    if (text == node->GetXML()) {
+        SetChangesPending(false);
+        return;
+    }
     applying_ = true;
     nv::TEdRawNode* applied = nullptr;
     try {

@@ -8,7 +8,10 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSizeGrip>
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStyleOptionSizeGrip>
 #include <QSlider>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -48,7 +51,74 @@ nv::TSnapWindow SnapWindowOf(const QWidget& window, int tag) {
     return snap;
 }
 
+// The caption's title: long titles are cut short with "...", so that a
+// title never widens the window.
+class TCaptionLabel final : public QLabel {
+public:
+    TCaptionLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
+QScreen* ScreenHolding(const QRect& frame) {
+    if (QScreen* screen = QGuiApplication::screenAt(frame.center())) return screen;
+    return QGuiApplication::primaryScreen();
+}
+
 }  // namespace
+
+// The corner grip of a tool window without the window manager's border: a
+// drag sizes the window, its edges snapping at every step as a move does.
+class TSizeGripBar final : public QWidget {
+public:
+    explicit TSizeGripBar(TToolWindow& window, QWidget* parent) : QWidget(parent), window_(window) {
+        setObjectName(QStringLiteral("SizeGrip"));
+        setAccessibleName(QStringLiteral("Size grip"));
+        setAccessibleDescription(QStringLiteral("Drag to size the window"));
+        setCursor(Qt::SizeFDiagCursor);
+        const int side = style()->pixelMetric(QStyle::PM_SizeGripSize, nullptr, this);
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QStyleOptionSizeGrip option;
+        option.initFrom(this);
+        option.corner = Qt::BottomRightCorner;
+        style()->drawControl(QStyle::CE_SizeGrip, &option, &painter, this);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        pressedAt_ = event->globalPosition().toPoint();
+        sizeAt_ = window_.frameGeometry().size();
+        dragging_ = true;
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
+        const QPoint moved = event->globalPosition().toPoint() - pressedAt_;
+        window_.ResizeSnapped(sizeAt_ + QSize(moved.x(), moved.y()));
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) dragging_ = false;
+    }
+
+private:
+    TToolWindow& window_;
+    QPoint pressedAt_;
+    QSize sizeAt_;
+    bool dragging_ = false;
+};
 
 // The caption of a snapping tool window: its title and a close button; a
 // drag moves the window (snapping at every step), a double-click rolls it.
@@ -64,7 +134,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(4, 1, 1, 1);
         row->setSpacing(2);
-        label_ = new QLabel(window.windowTitle(), this);
+        label_ = new TCaptionLabel(window.windowTitle(), this);
         label_->setObjectName(QStringLiteral("CaptionLabel"));
         QFont bold = label_->font();
         bold.setBold(true);
@@ -152,9 +222,8 @@ QSlider* TToolWindow::addAlphaTrackBar(QBoxLayout* layout) {
         row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(trackBar, 1);
         // Without the window manager's border, the corner grip sizes the window.
-        auto* grip = new QSizeGrip(bottomBar_);
-        grip->setObjectName(QStringLiteral("SizeGrip"));
-        row->addWidget(grip, 0, Qt::AlignBottom | Qt::AlignRight);
+        sizeGrip_ = new TSizeGripBar(*this, bottomBar_);
+        row->addWidget(sizeGrip_, 0, Qt::AlignBottom | Qt::AlignRight);
         layout->addWidget(bottomBar_);
     } else {
         bottomBar_ = trackBar;
@@ -200,12 +269,17 @@ void TToolWindow::changeEvent(QEvent* event) {
 
 int TToolWindow::SnapTag() const { return kind_ ? nv::SnapTagFor(nv::Options(), *kind_) : 0; }
 
-QPoint TToolWindow::SnapPosition(const QPoint& proposed) const {
+std::vector<nv::TSnapWindow> TToolWindow::SnapTargets() const {
     std::vector<nv::TSnapWindow> others;
     if (QMainWindow* main = MainWindow())
         others.push_back(SnapWindowOf(*main, nv::SnapTagFor(nv::Options(), nv::TToolWindowKind::Main)));
     for (const TToolWindow* window : ToolWindows())
         if (window != this) others.push_back(SnapWindowOf(*window, window->SnapTag()));
+    return others;
+}
+
+QPoint TToolWindow::SnapPosition(const QPoint& proposed) const {
+    const std::vector<nv::TSnapWindow> others = SnapTargets();
     // The ranges are compared where the window is going: a drag of our own
     // may jump far in one step, and a move made elsewhere is already done.
     nv::TSnapWindow self = SnapWindowOf(*this, SnapTag());
@@ -213,7 +287,66 @@ QPoint TToolWindow::SnapPosition(const QPoint& proposed) const {
     self.Top = proposed.y();
     nv::TWindowPos pos{proposed.x(), proposed.y(), self.Width, self.Height};
     nv::SnapToWindows(pos, self, others);
+    if (const QScreen* screen = snapsToScreen_ ? ScreenHolding(QRect(pos.x, pos.y, pos.cx, pos.cy)) : nullptr) {
+        const QRect edges = screen->geometry();
+        nv::SnapToScreenEdges(pos, {edges.x(), edges.y(), edges.width(), edges.height()});
+    }
     return {pos.x, pos.y};
+}
+
+QSize TToolWindow::SnapSize(const QSize& proposed) const {
+    const std::vector<nv::TSnapWindow> others = SnapTargets();
+    const nv::TSnapWindow self = SnapWindowOf(*this, SnapTag());
+    nv::TWindowPos pos{self.Left, self.Top, proposed.width(), proposed.height()};
+    nv::SnapResize(pos, self, others);
+    return {pos.cx, pos.cy};
+}
+
+void TToolWindow::ResizeSnapped(const QSize& proposed) {
+    const QSize frame = SnapSize(proposed);
+    const QSize border = frameGeometry().size() - size();
+    resize((frame - border).expandedTo(minimumSize()));
+    KeepInsideScreen();
+}
+
+void TToolWindow::KeepInsideScreen() {
+    if (!isWindow() || keepingInside_) return;
+    const QRect frame = frameGeometry();
+    const QScreen* screen = ScreenHolding(frame);
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize border = frame.size() - size();
+    const QSize inner = size().boundedTo(area.size() - border).expandedTo(minimumSize());
+    const QSize outer = inner + border;
+    const int x = std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    const int y = std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+    if (inner == size() && QPoint(x, y) == frame.topLeft()) return;
+    keepingInside_ = true;
+    snapping_ = true;
+    if (inner != size()) resize(inner);
+    move(x, y);
+    snappedTo_ = QPoint(x, y);
+    snapping_ = false;
+    keepingInside_ = false;
+}
+
+void TToolWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    KeepInsideScreen();
+}
+
+void TToolWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!isWindow() || !isVisible() || keepingInside_) return;
+    const QSize old = event->oldSize();
+    if (!old.isValid() || (event->size().width() <= old.width() && event->size().height() <= old.height())) return;
+    // Grown where it stands: kept inside when it was inside at its old size.
+    // A window placed off the screen on purpose is left where it is.
+    const QRect frame = frameGeometry();
+    const QRect before(frame.topLeft(), old + (frame.size() - size()));
+    const QScreen* screen = ScreenHolding(before);
+    if (screen && screen->availableGeometry().contains(before) && !screen->availableGeometry().contains(frame))
+        KeepInsideScreen();
 }
 
 void TToolWindow::MoveSnapped(const QPoint& proposed) {
@@ -267,6 +400,7 @@ void TToolWindow::SetRolledDown(bool rolledDown) {
         if (layout()) layout()->activate();
     }
     resize(width(), *clientHeight);
+    RollStateChanged();
 }
 
 }  // namespace nvui

@@ -9,10 +9,12 @@
 #include <QString>
 #include <memory>
 
+#include <nvcommands/InspectorEdits.hpp>
+
 #include "nvui/toolwindow/ToolWindow.h"
 
-class QAbstractItemView;
 class QMenu;
+class QMimeData;
 class QTabWidget;
 class QTableWidget;
 class QToolBar;
@@ -24,12 +26,12 @@ namespace nv {
 class IAddTemplateDialog;
 class TEditorCommands;
 class TEdRawNode;
-class TInspectorEdits;
 }  // namespace nv
 
 namespace nvui {
 
 class THintWin;
+class TPropertyDelegate;
 
 class TveInspector : public TToolWindow {
     Q_OBJECT
@@ -62,9 +64,12 @@ public:
     // The key of a row, empty outside the grid.
     QString RowKey(int row) const;
     int RowOf(const QString& key) const;
-    // Whether a drag from that view may drop on the row, and the drop.
-    bool CanDropGeneral(const QAbstractItemView* source, int row) const;
-    bool DropGeneral(const QAbstractItemView* source, int row);
+    // Whether a drag from the plug-in palette may drop on the row (a general
+    // plug-in from its list "listGen" onto a row that takes sensors), and
+    // the drop: the row's parameters made ready and the add-sensor dialog
+    // opened for them.
+    bool CanDropGeneral(const QMimeData& data, int row) const;
+    bool DropGeneral(const QMimeData& data, int row);
     // The content pop-up as it is when it opens.
     void PrepareContentPopup();
     void MoveContentEntry(int delta);
@@ -105,6 +110,8 @@ private:
     void ShowTextProperties();
     // The grid again from the tree, the current row kept by its key.
     void Refresh(const QString& keepKey);
+    // A cell editor's text stored into the objects it was opened for.
+    void StoreEdit(const nv::TEditTarget& target, const QString& text);
     void ApplyRowColours(int row, const QString& key);
     bool Ready() const { return commands_ && edits_; }
     bool GridEditing() const;
@@ -113,6 +120,9 @@ private:
 
     nv::TEditorCommands* commands_ = nullptr;
     std::unique_ptr<nv::TInspectorEdits> edits_;
+    TPropertyDelegate* delegate_ = nullptr;
+    // The row and objects of the cell editor opened last.
+    nv::TEditTarget editTarget_;
     nv::IAddTemplateDialog* addTemplate_ = nullptr;
     THintWin* hint_ = nullptr;
     // Upper-case names of the primary node's editor-support list.

@@ -3,6 +3,7 @@
 // button that opens the row's dialog.
 #pragma once
 
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <functional>
 
@@ -22,9 +23,14 @@ class TPropertyDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     // ellipsis is told the row whose button was pressed; committed the row
-    // and text of an editor that closed with a changed text.
+    // and text of an editor that closed with a changed text; began the row
+    // whose editor opens.
     TPropertyDelegate(std::function<void(int row)> ellipsis, std::function<void(int row, QString text)> committed,
-                      QObject* parent);
+                      QObject* parent, std::function<void(int row)> began = {});
+
+    // The open editor's text is committed and the editor closed (before the
+    // grid shows other rows); nothing when no editor is open.
+    void CommitOpenEditor();
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -32,10 +38,15 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
 private:
+    QWidget* NewEditor(QWidget* parent, const QModelIndex& index) const;
+
     std::function<void(int)> ellipsis_;
     std::function<void(int, QString)> committed_;
+    std::function<void(int)> began_;
+    mutable QPointer<QWidget> open_;
 };
 
 }  // namespace nvui

@@ -4,7 +4,9 @@
 // commands. A red hatched marker shows where the task bar covers the desktop.
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <functional>
 #include <QRect>
 #include <QWidget>
 
@@ -25,9 +27,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// The part of the screen its available area leaves out (task bars and
-// panels), as one rectangle; empty when nothing is reserved.
-QRect TaskBarRect(const QScreen& screen);
+// The strips of the screen its available area leaves out (task bars and
+// panels), one per edge that has one: top and bottom across the whole
+// width, left and right between them. None when nothing is reserved.
+QList<QRect> TaskBarStrips(const QRect& screen, const QRect& available);
 
 class TFullScreenEdit : public QObject {
     Q_OBJECT
@@ -40,11 +43,19 @@ public:
     void Enter(TfsToolbar* toolbar);
     void Leave(TfsToolbar* toolbar);
 
-    TTaskBarMarker* Marker() const { return marker_; }
+    // One marker per reserved strip, shown in full-screen mode.
+    const QList<TTaskBarMarker*>& Markers() const { return markers_; }
+    // Where the screen's available area lies; by default what the screen
+    // says (the window manager's work area).
+    using TWorkArea = std::function<QRect(const QScreen&)>;
+    void SetWorkArea(TWorkArea workArea) { workArea_ = std::move(workArea); }
 
 private:
+    void ShowMarkers(const QScreen& screen);
+
     TveMain& main_;
-    TTaskBarMarker* marker_ = nullptr;
+    QList<TTaskBarMarker*> markers_;
+    TWorkArea workArea_;
     bool active_ = false;
     QRect normalBounds_;
     Qt::WindowStates state_;

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <string>
+#include <vector>
 
 #include <nvcommands/CommandInterfaces.hpp>
 
@@ -44,12 +45,17 @@ public:
                  const std::string& pluginName);
     void ExecuteAddSensor(const GUID& classId, nv::TEdVisualNode* visual, const std::string& sensorName,
                           const std::string& pluginName) override;
+    // For parameters (a general plug-in dropped on an inspector row): "&Add"
+    // gives each that is still in the document a sensor, as one step.
+    void ExecuteAddSensorToParameters(const GUID& classId,
+                                      const std::vector<nv::TEdParameterNode*>& parameters) override;
 
     // "&Add": checks the choices (an error shown beside the control at
     // fault keeps the dialog open), lets a waiting tutorial refuse, then
     // makes the sensor and hides the dialog.
     void AddClicked();
-    // The node the dialog was opened for, while it is still in the document.
+    // The (first) node the dialog was opened for, while it is still in the
+    // document.
     nv::TEdRawNode* Target() const;
     // The error shown last ("" when none is shown).
     QString ErrorText() const;
@@ -77,6 +83,10 @@ public:
     QFrame* ErrorBubble = nullptr;
 
 private:
+    void Open(const GUID& classId, std::vector<nv::TEdRawNode*> targets, const std::string& sensorName,
+              const std::string& pluginName);
+    // The targets still in the document.
+    std::vector<nv::TEdRawNode*> LiveTargets() const;
     void FillPlugins();
     void FillSensors();
     void UpdateTypeChanged();
@@ -85,7 +95,7 @@ private:
     bool TutorialAccepts(const std::string& text);
 
     nv::TEditorCommands* commands_ = nullptr;
-    nv::TEdRawNode* target_ = nullptr;
+    std::vector<nv::TEdRawNode*> targets_;
     QLabel* errorText_ = nullptr;
     QTimer* errorTimer_ = nullptr;
     THintWin* hint_ = nullptr;

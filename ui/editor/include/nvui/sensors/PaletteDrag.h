@@ -28,8 +28,6 @@ class TEditorSession;
 
 namespace nvui {
 
-class TAddSensorDlg;
-
 inline constexpr const char* kPaletteMimeType = "application/x-vorletted-palette-entry";
 
 struct TPaletteDrag {
@@ -57,10 +55,8 @@ nv::TEdVisualNode* DropOnForm(nv::TEditorCommands& commands, nv::TEdFormNode& fo
 // plug-in; false (nothing opened) when refused as above.
 bool DropOnVisual(nv::TEditorCommands& commands, nv::TEdVisualNode& visual, const TPaletteDrag& drag);
 
-// The inspector's parameter rows: opens the add-sensor dialog for the
-// parameter and the dropped general plug-in; false when refused as above.
-bool DropOnParameter(TAddSensorDlg& dialog, nv::TEditorSession& session, nv::TEdParameterNode& parameter,
-                     const TPaletteDrag& drag);
+// The inspector's parameter rows take a general plug-in through the
+// inspector's own drop (TveInspector::DropGeneral).
 
 // The design surface's panels take palette drags through this handler:
 // forms a visual plug-in, visuals a general plug-in.

@@ -48,9 +48,10 @@ public:
     // selection holds none or several.
     void ShowSelection();
     void ShowUnavailable();
-    // The Apply/Undo Changes bar shown or hidden.
+    // Whether an edit waits for Apply or Undo Changes; the bar that offers
+    // them shows while one does and the window is rolled down.
     void SetChangesPending(bool pending);
-    bool ChangesPending() const;
+    bool ChangesPending() const { return pending_; }
     // The node whose text was loaded last, while it is still in the document.
     nv::TEdRawNode* ShownNode() const;
 
@@ -103,6 +104,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void RollStateChanged() override;
 
 private:
     // A text the editor shows disabled (a notice or a refusal); the shown
@@ -115,6 +117,7 @@ private:
     nv::TNodePath shownPath_;
     // While Apply replaces the node, the selection's calls leave the text alone.
     bool applying_ = false;
+    bool pending_ = false;
 };
 
 }  // namespace nvui

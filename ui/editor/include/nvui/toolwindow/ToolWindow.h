@@ -14,6 +14,7 @@
 #include <QString>
 #include <QWidget>
 #include <optional>
+#include <vector>
 #include <nvdesigner/ToolWindowRules.hpp>
 
 class QBoxLayout;
@@ -60,6 +61,22 @@ public:
     void CaptionDoubleClicked();
     // Our own caption bar; null for windows without one.
     QWidget* CaptionBar() const { return captionBar_; }
+    // The corner grip that sizes a window without the window manager's
+    // border; null for windows without one.
+    QWidget* SizeGrip() const { return sizeGrip_; }
+    // The size a sizing to `proposed` (frame size, the top-left corner
+    // staying) ends at: the moving right and bottom edges jump to the facing
+    // edges of the other participating windows.
+    QSize SnapSize(const QSize& proposed) const;
+    // The full-screen tool bar's rule: a move ends at the screen's edges
+    // when it comes within the snap distance of them.
+    void SetSnapsToScreenEdges(bool snaps) { snapsToScreen_ = snaps; }
+    // Moves and, where needed, shrinks the window so that its frame lies
+    // inside the available area of its screen (the one holding its centre,
+    // else the primary one). Done when the window is shown, rolled down,
+    // sized with its grip or widened by its content, and when the window
+    // layout is restored.
+    void KeepInsideScreen();
 
 protected:
     // Hints go to the main window's status bar; the caption follows the title.
@@ -68,22 +85,36 @@ protected:
     void changeEvent(QEvent* event) override;
     // A move made elsewhere snaps once it is done.
     void moveEvent(QMoveEvent* event) override;
+    // A window that grows (its content asks for more room, a roll-down) and
+    // would leave the screen by that is kept inside.
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     // Adds `TrackBar1` (50 to 255, at 255) whose position sets the window's
     // alpha; the four snapping windows also get their caption bar at the top
     // of `layout` and a size grip beside the track bar.
     QSlider* addAlphaTrackBar(QBoxLayout* layout);
 
+    // Called after the window rolled up or down.
+    virtual void RollStateChanged() {}
+
 private:
     friend class TCaptionBar;
+    friend class TSizeGripBar;
     // Moves the window to the snapped position of `proposed`.
     void MoveSnapped(const QPoint& proposed);
+    // Sizes the window to the snapped size of `proposed` (frame size).
+    void ResizeSnapped(const QSize& proposed);
     int RolledUpHeight() const;
+    std::vector<nv::TSnapWindow> SnapTargets() const;
 
     QSlider* trackBar_ = nullptr;
     QWidget* bottomBar_ = nullptr;
     QWidget* captionBar_ = nullptr;
+    QWidget* sizeGrip_ = nullptr;
     QLabel* captionLabel_ = nullptr;
+    bool snapsToScreen_ = false;
+    bool keepingInside_ = false;
     nv::TRollUpState rollState_;
     std::optional<nv::TToolWindowKind> kind_;
     QList<QWidget*> hiddenByRollUp_;
