@@ -105,3 +105,45 @@ TEST(NmlTool, OtherFailures) {
     EXPECT_EQ(Tool("format --indent -1 " + Q(Fixture("rich.nml")), &err).status, 2);
     EXPECT_EQ(Tool("frobnicate", &err).status, 2);
 }
+
+// Text that is not UTF-8 is refused like any other malformed layout, with
+// its line and column (characters, not bytes), and never written out; a
+// layout that declares another encoding is read in it.
+TEST(NmlTool, InvalidUtf8IsRefusedWithItsLineAndColumn) {
+    nvtest::TempDir dir;
+    auto out = dir.path() / "out.nml";
+    auto err = dir.path() / "err.txt";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* where;
+    } cases[] = {
+        {"a lone byte in a name", "<nml version=\"1.4\">\n<display>\n<form name=\"\xC3\xA4\xFF\"></form>\n</display>\n</nml>\n",
+         "Byte 0xFF is not valid UTF-8 (line 3, column 14)"},
+        {"a cut sequence in a text", "<nml version=\"1.4\">\r\n<display><!-- \xE2\x82 --></display></nml>",
+         "Byte 0xE2 is not valid UTF-8 (line 2, column 15)"},
+        {"an overlong form", "<nml version=\"1.4\"><display><form name=\"\xC0\xAF\"/></display></nml>",
+         "Byte 0xC0 is not valid UTF-8 (line 1, column 41)"},
+        {"a surrogate", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<nml version=\"1.4\"><display>\xED\xA0\x80</display></nml>",
+         "Byte 0xED is not valid UTF-8 (line 2, column 29)"},
+    };
+    for (const auto& c : cases) {
+        auto bad = dir.path() / "bad.nml";
+        std::ofstream(bad, std::ios::binary) << c.text;
+        std::ofstream(out) << "precious";
+        ToolRun r = Tool("format " + Q(bad) + " " + Q(out), &err);
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(ReadBytes(out), "precious") << c.what;
+        EXPECT_EQ(ReadBytes(err), "Your NML config contains a syntax error.\n\nThe XML Engine provided this information:\n" +
+                                      std::string(c.where) + "\n\nLoading Aborted.\n")
+            << c.what;
+    }
+
+    auto latin = dir.path() / "latin.nml";
+    std::ofstream(latin, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><nml version=\"1.4\"><display><form name=\"\xE9t\xE9\"></form>"
+           "</display></nml>";
+    ToolRun r = Tool("format " + Q(latin), &err);
+    EXPECT_EQ(r.status, 0) << ReadBytes(err);
+    EXPECT_NE(r.out.find("<form name=\"\xC3\xA9t\xC3\xA9\">"), std::string::npos) << r.out;
+}

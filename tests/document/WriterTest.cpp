@@ -1,6 +1,12 @@
 // Writing nodes as NML text, and round trips of whole documents.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -275,4 +281,55 @@ TEST(WriteDocument, ReplacesAnExistingFileKeepingItsPermissionsAndLinks) {
     EXPECT_EQ(ReadBytes(real), tree->GetXML());
     EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
               std::filesystem::perms(0640));
+}
+
+// A save killed half-way leaves its hidden temporary file; the next save of
+// that file removes such leftovers, but never the file of a save still at
+// work (it holds it locked) nor anything that is not a leftover of this file.
+TEST(WriteDocument, RemovesTheTemporaryFilesOfKilledSavesOfTheSameFile) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path target = dir.path() / "layout.nml";
+    auto create = [&](const char* name) { std::ofstream(dir.path() / name) << "half a layout"; };
+    create(".layout.nml.tmp-Ab12Cd");  // a killed save's
+    const char* kept[] = {".other.nml.tmp-Ab12Cd", ".layout.nml.tmp-Ab12C", "layout.nml.tmp-Ab12Cd",
+                          ".layout.nml.tmp-Ab12Cd.bak", ".layout.nml.tmp-Ab_2Cd"};
+    for (const char* name : kept) create(name);
+    fs::create_directory(dir.path() / ".layout.nml.tmp-Dir123");
+    fs::create_symlink("layout.nml.tmp-Ab12Cd", dir.path() / ".layout.nml.tmp-Link12");
+
+    // A save at work: another process holds its temporary file.
+    const fs::path working = dir.path() / ".layout.nml.tmp-Work12";
+    create(".layout.nml.tmp-Work12");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = ::open(working.c_str(), O_RDWR);
+        const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        if (::write(ready[1], &ok, 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+
+    auto tree = CreateEmptyDocument(TDocumentContext());
+    tree->WriteDocument(target);
+    EXPECT_EQ(ReadBytes(target), tree->GetFileText());
+    EXPECT_FALSE(fs::exists(dir.path() / ".layout.nml.tmp-Ab12Cd"));
+    EXPECT_TRUE(fs::exists(working)) << "a save at work keeps its file";
+    for (const char* name : kept) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
+    EXPECT_TRUE(fs::is_directory(dir.path() / ".layout.nml.tmp-Dir123"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / ".layout.nml.tmp-Link12"));
+
+    // Killed mid-save: its file is a leftover for the next save.
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    tree->WriteDocument(target);
+    EXPECT_FALSE(fs::exists(working));
+    for (const char* name : kept) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
 }

@@ -196,4 +196,33 @@ TEST(FormMgr, ReusesEmptySlotsAndTellsTheViews) {
     EXPECT_EQ(deletions, 1);
 }
 
+// The registry finds each node's panel without a scan; empty slots are taken
+// back from the last one, whatever order forms come and go in.
+TEST(FormMgr, TheLastEmptySlotIsTakenFirstAndEveryNodeFindsItsPanel) {
+    Surface s;
+    s.Read(Layout(kForm, kForm));
+    TedDisplayNode* display = s.tree->GetDisplayNode();
+    for (int i = 0; i < 4; ++i) display->AddForm(10 * i, 10 * i);
+    ASSERT_EQ(s.forms->Count(), 6);
+    display->DeleteChild(4);  // the form in slot 4
+    display->DeleteChild(1);  // the form in slot 1
+    EXPECT_EQ(s.forms->Items(1), nullptr);
+    EXPECT_EQ(s.forms->Items(4), nullptr);
+    TEdFormNode* first = display->AddForm(1, 1);
+    TEdFormNode* second = display->AddForm(2, 2);
+    TEdFormNode* third = display->AddForm(3, 3);
+    EXPECT_EQ(s.forms->Items(4), FormPanelOf(first)) << "the last empty slot first";
+    EXPECT_EQ(s.forms->Items(1), FormPanelOf(second));
+    EXPECT_EQ(s.forms->Items(6), FormPanelOf(third)) << "then a new slot at the end";
+    for (int i = 0; i < display->ChildCount(); ++i) {
+        auto* form = static_cast<TEdFormNode*>(display->GetChild(i));
+        ASSERT_NE(FormPanelOf(form), nullptr);
+        EXPECT_EQ(s.forms->Find(*form), FormPanelOf(form));
+        EXPECT_EQ(&s.forms->Find(*form)->Node(), form);
+    }
+    // Closing from the first form on leaves every slot empty.
+    while (display->ChildCount() > 0) display->DeleteChild(0);
+    for (int i = 0; i < s.forms->Count(); ++i) EXPECT_EQ(s.forms->Items(i), nullptr) << i;
+}
+
 }  // namespace

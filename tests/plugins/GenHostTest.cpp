@@ -156,6 +156,25 @@ TEST_F(GenHost, ClassesThatCannotBeUsedRaiseThePlatformError) {
               0u);
 }
 
+// A user reads what failed in words, then the code; never a bare number.
+TEST(ComErrorText, SaysWhatFailedInWordsWithTheCodeAfter) {
+    const struct {
+        HRESULT code;
+        const char* text;
+    } cases[] = {
+        {REGDB_E_CLASSNOTREG, "Class not registered (0x80040154)"},
+        {E_UNEXPECTED, "Unexpected failure (0x8000FFFF)"},
+        {E_NOTIMPL, "Not implemented (0x80004001)"},
+        {E_FAIL, "Unspecified error (0x80004005)"},
+        {HRESULT(0x80070020), "The call failed with a code this editor does not know (0x80070020)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ComErrorText(c.code), c.text);
+
+    GUID unknown = *guidFromString("{A1000000-0000-4000-8000-0000000000EE}");
+    EXPECT_EQ(MessageOf<EComError>([&] { TGenPlugIn plugin(unknown, 0); }),
+              "Class not registered (0x80040154) for the class {A1000000-0000-4000-8000-0000000000EE}");
+}
+
 TEST_F(GenHost, PollStoresTheAnswer) {
     TGenPlugIn plugin(gen.Clsid(), 0);
     gen.Set("poll.kind", "1");

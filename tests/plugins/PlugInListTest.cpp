@@ -116,7 +116,7 @@ TEST_F(GenList, BadEntriesAreReportedWithThePlatformErrors) {
 
     Certify(TPlugInKind::General, "not a guid either", "Fine", 400);
     EXPECT_EQ(MessageOf<EPlugInLoadError>([&] { list.LoadAll(); }),
-              "General PlugIn: Fine (not a guid either) was not loaded\r\nInvalid class string: not a guid either");
+              "General PlugIn: Fine (not a guid either) was not loaded\r\nInvalid class string (0x800401F3): not a guid either");
 
     nvtest::TempRegistry fresh;
     gen.Register();

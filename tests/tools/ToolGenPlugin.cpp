@@ -1,5 +1,7 @@
 // A general plug-in for the tool tests: answers a name and a required core
 // version, nothing more.
+#include <cstdlib>
+
 #include <nv2/NV2AutoUpdateInterface.h>
 #include <nv2/NV2GenInterface.h>
 #include <nv2/PlugInFrame.h>
@@ -9,7 +11,11 @@ namespace {
 class TToolGen final : public nv::frame::ComObject<INV2AutoUpdate, INV2GenPlug> {
 public:
     HRESULT GetUpdateURL(const char** url) override { return text(url, ""); }
-    HRESULT GetName(const char** name) override { return text(name, "Tool Test Sensors"); }
+    // NV_TOOLGEN_NO_NAME: a name that reports success without a text.
+    HRESULT GetName(const char** name) override {
+        if (name && std::getenv("NV_TOOLGEN_NO_NAME")) return *name = nullptr, S_OK;
+        return text(name, "Tool Test Sensors");
+    }
     HRESULT GetVersion(uint16_t* version) override { return word(version, 7); }
     HRESULT GetRequiredCoreVersion(uint16_t* version) override { return word(version, 300); }
     HRESULT SetParentHandle(HWND) override { return S_OK; }

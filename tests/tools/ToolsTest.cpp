@@ -129,6 +129,19 @@ TEST(NvPlugin, InstallListAndRemoveUnderTheRightKind) {
     EXPECT_NE(r.output.find("no installed plug-in has the class id"), std::string::npos) << r.output;
 }
 
+// What went wrong in words, with the code after it: never a bare number.
+TEST(NvPlugin, APlugInThatGivesNoNameIsToldInWords) {
+    nvtest::TempRegistry registry;
+    setenv("NV_TOOLGEN_NO_NAME", "1", 1);
+    const ToolRun r = nvplugin({"install", TOOL_GEN_PLUGIN});
+    unsetenv("NV_TOOLGEN_NO_NAME");
+    EXPECT_NE(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("the plug-in gave no name: GetName answered success (0x00000000) without a text"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("with 0x"), std::string::npos) << r.output;
+}
+
 TEST(NvPlugin, RefusesWhatIsNotAPlugInLibrary) {
     nvtest::TempRegistry registry;
     nvtest::TempDir dir;

@@ -87,6 +87,31 @@ TEST(ScriptReader, HeaderKeywordsFollowTheirCaseRules) {
     EXPECT_EQ(script.Body.size(), 3u);
 }
 
+const std::string kPauseNeeds = "\r\nPAUSE: needs a whole number of milliseconds, such as PAUSE:300.";
+
+// Numbers may have blanks around them, as script writers line them up; the
+// number itself is digits only.
+TEST(ScriptReader, NumbersAllowBlanksAroundThem) {
+    const struct {
+        const char* text;
+        int value;  // -1: refused
+    } cases[] = {
+        {"300", 300}, {" 300", 300}, {"300  ", 300}, {"  7 ", 7}, {"0", 0},
+        {"", -1}, {"   ", -1}, {"3 00", -1}, {"+3", -1}, {"-3", -1}, {"3ms", -1}, {"\t3", -1}, {"99999999999", -1},
+    };
+    for (const auto& c : cases) {
+        int value = -1;
+        const bool parsed = nv::ParseScriptNumber(c.text, value);
+        EXPECT_EQ(parsed, c.value >= 0) << '"' << c.text << '"';
+        if (c.value >= 0) {
+            EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+        }
+    }
+    const nv::TTutorialScript script =
+        nv::ParseTutorialScript({"VORLETTEDTUTORIAL1", "PROCEDURE P", "pause: 20", "ENDPROCEDURE", "BEGIN", "PAUSE: 300 "});
+    EXPECT_EQ(script.Body.back().Text, "PAUSE: 300 ");
+}
+
 TEST(ScriptReader, RefusesScriptsThatCannotRun) {
     const struct {
         Lines lines;
@@ -97,10 +122,11 @@ TEST(ScriptReader, RefusesScriptsThatCannotRun) {
         {{"VORLETTEDTUTORIAL1", "DESCRIPTION"}, "Tutorial script error.\r\nLine 2: DESCRIPTION is not followed by a line."},
         {{"VORLETTEDTUTORIAL1", "PROCEDURE P", "BEGIN", "END"},
          "Tutorial script error.\r\nLine 2: the procedure P has no ENDPROCEDURE."},
-        {{"VORLETTEDTUTORIAL1", "BEGIN", "PAUSE:-5"}, "Tutorial script error.\r\nLine 3: PAUSE: needs a number of milliseconds."},
-        {{"VORLETTEDTUTORIAL1", "BEGIN", "pause: 5"}, "Tutorial script error.\r\nLine 3: PAUSE: needs a number of milliseconds."},
+        {{"VORLETTEDTUTORIAL1", "BEGIN", "PAUSE:-5"}, "Tutorial script error.\r\nLine 3: PAUSE:-5" + kPauseNeeds},
+        {{"VORLETTEDTUTORIAL1", "BEGIN", "pause: 5 0"}, "Tutorial script error.\r\nLine 3: pause: 5 0" + kPauseNeeds},
+        {{"VORLETTEDTUTORIAL1", "BEGIN", "PAUSE:  "}, "Tutorial script error.\r\nLine 3: PAUSE:  " + kPauseNeeds},
         {{"VORLETTEDTUTORIAL1", "PROCEDURE P", "PAUSE:99999999999", "ENDPROCEDURE", "BEGIN"},
-         "Tutorial script error.\r\nLine 3: PAUSE: needs a number of milliseconds."},
+         "Tutorial script error.\r\nLine 3: PAUSE:99999999999" + kPauseNeeds},
     };
     for (const auto& c : cases) {
         try {
@@ -120,7 +146,9 @@ TEST(ScriptReader, MalformedScriptLeavesTheEditorAsItWas) {
         const char* message;
     } cases[] = {
         {"no-begin.tss", "Error: Unable to locate BEGIN statement in the tutorial script."},
-        {"bad-pause.tss", "Error: Tutorial script error.\r\nLine 4: PAUSE: needs a number of milliseconds."},
+        {"bad-pause.tss",
+         "Error: Tutorial script error.\r\nLine 4: PAUSE:soon\r\nPAUSE: needs a whole number of milliseconds, such as "
+         "PAUSE:300."},
         {"dangling-author.tss", "Error: Tutorial script error.\r\nLine 2: AUTHOR is not followed by a line."},
     };
     for (const auto& c : cases) {

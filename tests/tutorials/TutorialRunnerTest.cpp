@@ -120,6 +120,12 @@ TEST_F(TutorialRunner, HintAndPauseWaitAndExtendedHintsComeBack) {
     EXPECT_EQ(host.MaxWaitDepth, 1);
 }
 
+// Every number of a script may have blanks around it.
+TEST_F(TutorialRunner, NumbersWithBlanksAroundThemRun) {
+    Run({}, {"PAUSE: 250 ", "SELECT:FORMMGR, 0", "ONCLICK", "SET PALETTEPAGE  2", "SET PALETTEPAGE 1 ", "END"});
+    EXPECT_EQ(host.Log, (Lines{"Pause 250", "Click form1.panel", "PalettePage 2", "PalettePage 1", Concludes}));
+}
+
 TEST_F(TutorialRunner, WaitForAComponentPath) {
     host.Actions = {
         [&] { EXPECT_TRUE(list.IsWaiting()); },

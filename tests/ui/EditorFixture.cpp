@@ -40,8 +40,9 @@ EditorSession::EditorSession() {
                                                         : nvui::MsgAnswer::Cancel;
         });
     fileAnswerer_ = std::make_unique<nvui::ScopedFileDialogAnswerer>(
-        [this](nvui::FileDialogKind, const QString& title, const QString&) -> std::optional<QString> {
+        [this](nvui::FileDialogKind, const QString& title, const QString& folder) -> std::optional<QString> {
             fileDialogTitles << title;
+            fileDialogFolders << folder;
             if (fileAnswers.empty()) return std::nullopt;
             const std::optional<QString> answer = fileAnswers.front();
             fileAnswers.erase(fileAnswers.begin());

@@ -62,6 +62,8 @@ public:
     // File names the open and save dialogs answer, in order; Cancel once used up.
     std::vector<std::optional<QString>> fileAnswers;
     QStringList fileDialogTitles;
+    // The folder each dialog started in.
+    QStringList fileDialogFolders;
     QStringList splashSteps;
     nvtest::TempRegistry registry;
 

@@ -86,6 +86,42 @@ TEST(FileCommands, SaveUntitledAsksForANameAndAddsTheExtension) {
     EXPECT_EQ(readBytes(chosen + ".nml"), main.Tree()->GetXML());
 }
 
+// The Save dialog of an untitled layout opens in the options' default
+// folder, else in the user's home folder: never in the folder the editor
+// happened to be started from.
+TEST(FileCommands, TheSaveDialogStartsInTheDefaultFolderOrAtHome) {
+    nvtest::TempDir startedIn, defaultFolder;
+    struct Back {
+        QString folder = QDir::currentPath();
+        ~Back() {
+            QDir::setCurrent(folder);
+            nv::Options().Files.DefaultFolder.clear();
+        }
+    } back;
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(startedIn.str())));
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    nvui::TveMain& main = session.Windows().veMain();
+    const struct {
+        const char* what;
+        std::string folder;
+        QString startsIn;
+    } cases[] = {
+        {"no default folder", "", QDir::homePath()},
+        {"a default folder", defaultFolder.str(), QString::fromStdString(defaultFolder.str())},
+        {"a default folder that is gone", (defaultFolder.path() / "gone").string(), QDir::homePath()},
+    };
+    for (const auto& c : cases) {
+        nv::Options().Files.DefaultFolder = c.folder;
+        session.fileDialogFolders.clear();
+        modify(main);
+        main.actionSave->trigger();  // untitled: the dialog asks, and is cancelled
+        ASSERT_EQ(session.fileDialogFolders.size(), 1) << c.what;
+        EXPECT_EQ(session.fileDialogFolders.front(), c.startsIn) << c.what;
+        EXPECT_NE(session.fileDialogFolders.front(), QDir::currentPath()) << c.what;
+    }
+}
+
 TEST(FileCommands, SaveQuestionOnNew) {
     struct Case {
         MsgAnswer answer;

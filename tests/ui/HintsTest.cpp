@@ -165,7 +165,7 @@ TEST_F(ExtendedHints, ATutorialRunGivesThemBackHoweverItEnds) {
         {"no BEGIN", {"VORLETTEDTUTORIAL1", "TUTORIALNAME", "Broken", "CAPTION:x", "SHOWHINT"},
          "Unable to locate BEGIN statement in the tutorial script."},
         {"bad PAUSE", TutorialScript({"SHOWINFO", "PAUSE:soon", "END"}),
-         "Tutorial script error.\r\nLine 6: PAUSE: needs a number of milliseconds."},
+         "Tutorial script error.\r\nLine 6: PAUSE:soon\r\nPAUSE: needs a whole number of milliseconds, such as PAUSE:300."},
     };
     for (const auto& run : malformed) {
         session.asked.clear();

@@ -16,11 +16,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <deque>
@@ -29,6 +31,7 @@
 #include <optional>
 #include <set>
 #include "EditorFixture.h"
+#include "ScriptRun.h"
 #include "nvui/sensors/AddSensorDlg.h"
 #include "nvui/templates/AddTempDlg.h"
 #include "nvui/inspector/Inspector.h"
@@ -478,6 +481,201 @@ TEST_F(Tutorials, EscapeOnABubbleEndsTheRunAndTheNextRunStartsAfresh) {
         EXPECT_EQ(session.asked.front().text.find("This concludes"), std::string::npos);
     }
     EXPECT_FALSE(main->Tutorials()->Stopped());
+}
+
+// A bubble that nothing but a click on itself closes (the script shows
+// another bubble, or ends, right after it) tells the user to click it.
+TEST_F(Tutorials, ABubbleThatWaitsForAClickOnItselfSaysSo) {
+    const auto files = ShippedTutorials();
+    ASSERT_FALSE(files.empty());
+    for (const auto& file : files) {
+        const std::vector<std::string> lines = Lines(file);
+        std::string description;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (StartsWith(lines[i], "HINTDESCRIPTION:")) description = lines[i].substr(16);
+            if (lines[i] != "SHOWHINT") continue;
+            // What the script waits for next, once the bubble is closed.
+            std::string next = "END";
+            for (std::size_t j = i + 1; j < lines.size(); ++j) {
+                const std::string& line = lines[j];
+                if (line == "SHOWHINT" || line == "END" || line == "ENDPROCEDURE" || StartsWith(line, "WAITFOR:") ||
+                    StartsWith(line, "PAUSE:")) {
+                    next = line;
+                    break;
+                }
+            }
+            if (next != "SHOWHINT" && next != "END") continue;
+            EXPECT_NE(QString::fromStdString(description).indexOf("click this bubble", 0, Qt::CaseInsensitive), -1)
+                << file.filename() << ", line " << i + 1 << ": " << description;
+        }
+    }
+}
+
+// A form with a graph on it, made as the user makes it: the tool button and
+// a drop from the palette.
+class TutorialWidgets : public Tutorials {
+protected:
+    nvui::TFormPanelView& Form() {
+        auto forms = nvui::LivePanelViews<nvui::TFormPanelView>(*main->DesktopImage1);
+        if (forms.empty()) {
+            QTest::mouseClick(main->ToolBar1->widgetForAction(main->actionAddForm), Qt::LeftButton);
+            forms = nvui::LivePanelViews<nvui::TFormPanelView>(*main->DesktopImage1);
+        }
+        EXPECT_EQ(forms.size(), 1u);
+        return *forms.front();
+    }
+    nvui::TVisualPanelView* Graph() {
+        const auto visuals = nvui::LivePanelViews<nvui::TVisualPanelView>(Form());
+        return visuals.empty() ? nullptr : visuals.front();
+    }
+    bool DropFromPalette(QListWidget* list, const QString& name, QWidget& target) {
+        nvui::TvePlugin& palette = session.Windows().vePlugin();
+        EXPECT_TRUE(palette.isVisible()) << "the palette lists the plug-ins while it is on the screen";
+        const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
+        if (items.size() != 1) return false;
+        std::unique_ptr<QMimeData> data(palette.DragDataFor(list, items.front()));
+        return Drop(target, QPoint(5, 5), *data);
+    }
+    // View -> Plugin Palette, as the user opens it before a tutorial asks for a drop.
+    void ShowPalette() {
+        if (!session.Windows().vePlugin().isVisible())
+            QTest::mouseClick(main->ToolBar1->widgetForAction(main->actionPluginPalette), Qt::LeftButton);
+    }
+    bool DropGraph() { return DropFromPalette(session.Windows().vePlugin().listVis, "Graph", Form()); }
+    bool DropCpuInfoOnTheGraph() {
+        nvui::TVisualPanelView* graph = Graph();
+        return graph && DropFromPalette(session.Windows().vePlugin().listGen, "CPU Info", *graph);
+    }
+    // The colour of a bubble's outline: its body's top edge.
+    static QColor Outline(nvui::THintWin& hint) {
+        return hint.grab().toImage().pixelColor(hint.width() / 2, 20);
+    }
+    // Runs the script; each step runs once the runner waits for its target.
+    // A run that stalls is stopped instead of hanging the suite.
+    void Play(const std::vector<std::string>& lines, std::map<std::string, std::function<void()>> steps) {
+        nv::TTutorialList& runner = *main->Tutorials();
+        QTimer driver;
+        bool busy = false;
+        QObject::connect(&driver, &QTimer::timeout, main, [&] {
+            const auto step = steps.find(runner.WaitTarget());
+            if (busy || step == steps.end()) return;
+            busy = true;
+            std::function<void()> run = step->second;
+            steps.erase(step);
+            run();
+            busy = false;
+        });
+        driver.start(10);
+        bool stalled = false;
+        QTimer::singleShot(30000, main, [&] {
+            stalled = true;
+            runner.SetStop(true);
+        });
+        RunScript(session, lines);
+        driver.stop();
+        EXPECT_FALSE(stalled);
+        for (const auto& [target, step] : steps) ADD_FAILURE() << "never waited for " << target;
+    }
+    bool Asked(const std::string& text) const {
+        return std::any_of(session.asked.begin(), session.asked.end(), [&](const AskedBox& b) { return b.text == text; });
+    }
+    void Nudge(nvui::TFormPanelView& form, Qt::Key key) {
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        const QPoint before = form.pos();
+        QTest::keyClick(main, key);
+        ASSERT_NE(form.pos(), before) << "the arrow key moved the selected form";
+    }
+};
+
+// Arrow-key nudges are no command a tutorial waits for: waiting for a visual
+// object or for the sensor, the script does not take them for the wrong one.
+TEST_F(TutorialWidgets, ArrowKeyNudgesAreNotToldToAWaitingTutorial) {
+    ShowPalette();
+    nvui::TFormPanelView& form = Form();
+    nvui::TAddSensorDlg& dialog = session.Windows().AddSensorDlg();
+    auto nudges = [&] {
+        Click(form, QPoint(form.width() - 5, form.height() - 5));
+        Nudge(form, Qt::Key_Right);
+        Nudge(form, Qt::Key_Down);
+    };
+    const std::vector<std::string> script = {
+        "VORLETTEDTUTORIAL1", "TUTORIALNAME", "Nudges", "PROCEDURE Wrong", "SHOWSELECTED", "ENDPROCEDURE", "BEGIN",
+        "ON WRONGVISUAL Wrong", "ON WRONGGENERAL Wrong", "ON WRONGSENSOR Wrong", "WAITFOR:DRAGVISUAL Graph",
+        "WAITFOR:DRAGGENERAL", "WAITFOR:DRAGGENERALCOMPLETE CPU Info.Percent Usage", "END"};
+    Play(script, {{"DRAGVISUAL Graph",
+                   [&] {
+                       nudges();
+                       EXPECT_TRUE(DropGraph());
+                   }},
+                  {"DRAGGENERAL", [&] { EXPECT_TRUE(DropCpuInfoOnTheGraph()); }},
+                  {"DRAGGENERALCOMPLETE CPU Info.Percent Usage", [&] {
+                       nudges();
+                       dialog.cbSensor->setCurrentText("Percent Usage");
+                       QTest::mouseClick(dialog.btnAdd, Qt::LeftButton);
+                   }}});
+    EXPECT_FALSE(Asked("NIL!!!")) << "no wrong-action handler ran";
+    EXPECT_TRUE(Asked("This concludes the tutorial.\r\nHope you learned something usefull."));
+    EXPECT_FALSE(dialog.isVisible()) << "the sensor was taken";
+}
+
+// The Add Sensor dialog tells a waiting tutorial as itself, the component
+// AddSensorDlg: a wait for it ends, and Show Event Paths names it.
+TEST_F(TutorialWidgets, TheAddSensorDialogReportsAsTheComponentAddSensorDlg) {
+    ShowPalette();
+    ASSERT_TRUE(DropGraph());
+    nvui::TAddSensorDlg& dialog = session.Windows().AddSensorDlg();
+    Play(TutorialScript({"WAITFOR:AddSensorDlg", "END"}), {{"AddSensorDlg", [&] { EXPECT_TRUE(DropCpuInfoOnTheGraph()); }}});
+    EXPECT_TRUE(Asked("This concludes the tutorial.\r\nHope you learned something usefull."));
+    QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+
+    session.asked.clear();
+    main->ShowEventPaths1->trigger();
+    ASSERT_TRUE(DropCpuInfoOnTheGraph());
+    EXPECT_TRUE(Asked("You just triggered the following event.\r\n\r\nAddSensorDlg"));
+    dialog.cbSensor->setCurrentText("Percent Usage");
+    session.asked.clear();
+    QTest::mouseClick(dialog.btnAdd, Qt::LeftButton);
+    EXPECT_TRUE(Asked("You just triggered the following event.\r\n\r\nAddSensorDlg"));
+    main->ShowEventPaths1->trigger();
+}
+
+// A tutorial's bubble is outlined red; the Add Sensor dialog's error bubble
+// black, and it takes the corner that keeps it on the screen.
+TEST_F(TutorialWidgets, TutorialBubblesAreRedTheErrorBubbleBlackAndOnTheScreen) {
+    nvui::THintWin& hint = session.Windows().HintWin();
+    std::optional<QColor> tutorialOutline;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, main, [&] {
+        if (!hint.isVisible()) return;
+        tutorialOutline = Outline(hint);
+        ClickBubble(hint);
+    });
+    driver.start(10);
+    QTimer::singleShot(30000, main, [&] { main->Tutorials()->SetStop(true); });
+    RunScript(session, TutorialScript({"CAPTION:Look here", "HINTDESCRIPTION:A bubble of the tutorial.", "SHOWHINT"}));
+    driver.stop();
+    ASSERT_TRUE(tutorialOutline.has_value()) << "the bubble showed";
+    EXPECT_EQ(*tutorialOutline, QColor(Qt::red));
+
+    // The dialog at the screen's bottom right corner, Add without a sensor.
+    ShowPalette();
+    ASSERT_TRUE(DropGraph());
+    ASSERT_TRUE(DropCpuInfoOnTheGraph());
+    nvui::TAddSensorDlg& dialog = session.Windows().AddSensorDlg();
+    ASSERT_TRUE(dialog.isVisible());
+    const QRect screen = dialog.screen()->availableGeometry();
+    dialog.move(screen.right() - dialog.frameGeometry().width(), screen.bottom() - dialog.frameGeometry().height());
+    dialog.cbSensor->setCurrentIndex(-1);
+    QTest::mouseClick(dialog.btnAdd, Qt::LeftButton);
+    ASSERT_TRUE(hint.isVisible()) << "the error is shown in the bubble";
+    EXPECT_EQ(hint.Caption(), "Error");
+    EXPECT_EQ(Outline(hint), QColor(Qt::black));
+    EXPECT_TRUE(screen.contains(hint.geometry())) << "bubble " << hint.geometry().x() << "," << hint.geometry().y()
+                                                  << " " << hint.width() << "x" << hint.height();
+    const QPoint tip = dialog.cbSensor->mapToGlobal(dialog.cbSensor->rect().center());
+    EXPECT_TRUE(hint.geometry().adjusted(-1, -1, 1, 1).contains(tip)) << "its tip still points at the sensor list";
+    hint.hide();
 }
 
 }  // namespace

@@ -91,8 +91,12 @@ bool describe(const ComPtr<I>& plugin, Description& d, std::string& error) {
     };
     const char* name = nullptr;
     HRESULT hr = plugin->GetName(&name);
-    if (FAILED(hr) || !name) {
-        error = "GetName failed with " + describeResult(hr) + " [" + lastError() + "]";
+    if (FAILED(hr)) {
+        error = "GetName failed: " + describeResult(hr) + " [" + lastError() + "]";
+        return false;
+    }
+    if (!name) {
+        error = "the plug-in gave no name: GetName answered " + describeResult(hr) + " without a text";
         return false;
     }
     d.name = name;  // copied at once: the text belongs to the plug-in
@@ -103,7 +107,7 @@ bool describe(const ComPtr<I>& plugin, Description& d, std::string& error) {
     uint16_t required = 0;
     hr = plugin->GetRequiredCoreVersion(&required);
     if (FAILED(hr)) {
-        error = "GetRequiredCoreVersion failed with " + describeResult(hr) + " [" + lastError() + "]";
+        error = "GetRequiredCoreVersion failed: " + describeResult(hr) + " [" + lastError() + "]";
         return false;
     }
     d.requiredCoreVersion = required;

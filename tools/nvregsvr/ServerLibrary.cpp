@@ -16,7 +16,8 @@ std::string describeResult(HRESULT hr) {
     std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(hr));
     const char* name = nullptr;
     switch (hr) {
-        case S_FALSE: name = "S_FALSE"; break;
+        case S_OK: name = "success"; break;
+        case S_FALSE: name = "success with nothing done (S_FALSE)"; break;
         case E_NOTIMPL: name = "not implemented"; break;
         case E_NOINTERFACE: name = "interface not supported"; break;
         case E_POINTER: name = "invalid pointer"; break;
@@ -31,9 +32,9 @@ std::string describeResult(HRESULT hr) {
         case CO_E_DLLNOTFOUND: name = "library cannot be loaded"; break;
         case CO_E_ERRORINDLL: name = "library lacks DllGetClassObject"; break;
         case SELFREG_E_CLASS: name = "could not write the class registration"; break;
-        default: break;
+        default: name = FAILED(hr) ? "a failure code this tool does not know" : "a success code"; break;
     }
-    return name ? std::string(hex) + " (" + name + ")" : std::string(hex);
+    return std::string(name) + " (" + hex + ")";
 }
 
 std::string absolutePath(const std::string& path) {

@@ -20,7 +20,7 @@ enum ExitCode : int {
     kExitRegistry = 7,
 };
 
-// "0x80040154 (class not registered)"; the name only for codes we know.
+// The code in words, then the code: "class not registered (0x80040154)".
 std::string describeResult(HRESULT hr);
 
 // The absolute form of a path given on the command line (so a bare file name

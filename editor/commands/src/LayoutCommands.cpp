@@ -57,7 +57,7 @@ TEdFormNode* FormOfVisual(const TEdVisualNode& visual) {
 
 }  // namespace
 
-void TEditorCommands::Nudge(TNudge direction, const std::string& origin) {
+void TEditorCommands::Nudge(TNudge direction, const std::string&) {
     TSelect& selection = session_.Selection();
     if (selection.Count() == 0) return;
     TOptions& options = session_.Options();
@@ -86,7 +86,8 @@ void TEditorCommands::Nudge(TNudge direction, const std::string& origin) {
         selection.NotifyChange();
     }
     edit.Commit();
-    Notify(origin);
+    // No tutorial is told: nudges are not among the commands a script waits
+    // for, and a waiting drop or sensor would take each as the wrong action.
 }
 
 void TEditorCommands::QuickPlace(TQuickPlace place) {

@@ -16,51 +16,36 @@ TDesktopGeometry TPanelEnvironment::DesktopGeometry() const {
 
 TedFormMgr::TedFormMgr(const TPanelEnvironment& environment) : environment_(environment) {}
 
-TedFormMgr::~TedFormMgr() {
-    while (!items_.empty()) items_.pop_back();
-}
+TedFormMgr::~TedFormMgr() { slots_.Clear(); }
 
 TFormPanel* TedFormMgr::Add(TEdFormNode& node) {
-    auto panel = std::make_unique<TFormPanel>(*this, node);
-    TFormPanel* result = panel.get();
-    auto slot = std::find(items_.rbegin(), items_.rend(), nullptr);
-    if (slot != items_.rend())
-        *slot = std::move(panel);
-    else
-        items_.push_back(std::move(panel));
+    TFormPanel* result = slots_.Put(std::make_unique<TFormPanel>(*this, node), node);
     if (environment_.Views) result->AttachView(environment_.Views->CreateFormView(*result));
     return result;
 }
 
 void TedFormMgr::Delete(TEdFormNode& node) {
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-        if (*it && &(*it)->Node() == &node) {
-            it->reset();
-            if (OnPanelDeleted) OnPanelDeleted();
-            return;
-        }
-    }
+    std::unique_ptr<TFormPanel> panel = slots_.Take(node);
+    if (!panel) return;
+    panel.reset();
+    if (OnPanelDeleted) OnPanelDeleted();
 }
 
 TFormPanel* TedFormMgr::Items(int index) const {
     if (index < 0 || index >= Count()) return nullptr;
-    return items_[size_t(index)].get();
+    return slots_.Items()[size_t(index)].get();
 }
 
-TFormPanel* TedFormMgr::Find(const TEdFormNode& node) const {
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
-        if (*it && &(*it)->Node() == &node) return it->get();
-    return nullptr;
-}
+TFormPanel* TedFormMgr::Find(const TEdFormNode& node) const { return slots_.Find(node); }
 
-std::vector<TFormPanel*> TedFormMgr::PaintOrder() const { return detail::StackFromBottom(items_); }
+std::vector<TFormPanel*> TedFormMgr::PaintOrder() const { return detail::StackFromBottom(slots_.Items()); }
 
 void TedFormMgr::SendToBack(TFormPanel& panel) {
-    detail::PutAtBottom(items_, panel, nextZ_);
+    detail::PutAtBottom(slots_.Items(), panel, nextZ_);
 }
 
 void TedFormMgr::RepaintAll() {
-    for (const auto& p : items_) {
+    for (const auto& p : slots_.Items()) {
         if (!p) continue;
         p->Invalidate();
         for (int i = 0; i < p->VisualPanels().Count(); ++i)

@@ -10,44 +10,28 @@ namespace nv {
 
 TVisualPanelList::~TVisualPanelList() {
     // From the last slot, so a view sees its siblings go in reverse order.
-    while (!items_.empty()) items_.pop_back();
+    slots_.Clear();
 }
 
 TVisualPanel* TVisualPanelList::Add(const GUID& classId, TEdVisualNode& node, bool isNew, int left, int top) {
     auto panel = std::make_unique<TVisualPanel>(formPanel_, isNew, left, top, node, classId);
     panel->SetZOrder(nextZ_++);
-    TVisualPanel* result = panel.get();
-    auto slot = std::find(items_.rbegin(), items_.rend(), nullptr);
-    if (slot != items_.rend())
-        *slot = std::move(panel);
-    else
-        items_.push_back(std::move(panel));
+    TVisualPanel* result = slots_.Put(std::move(panel), node);
     if (IPanelViewFactory* views = formPanel_.Environment().Views)
         result->AttachView(views->CreateVisualView(*result));
     return result;
 }
 
-void TVisualPanelList::Delete(TEdVisualNode& node) {
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-        if (*it && &(*it)->Node() == &node) {
-            it->reset();
-            return;
-        }
-    }
-}
+void TVisualPanelList::Delete(TEdVisualNode& node) { slots_.Take(node).reset(); }
 
 TVisualPanel* TVisualPanelList::Items(int index) const {
     if (index < 0 || index >= Count()) return nullptr;
-    return items_[size_t(index)].get();
+    return slots_.Items()[size_t(index)].get();
 }
 
-TVisualPanel* TVisualPanelList::Find(const TEdVisualNode& node) const {
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
-        if (*it && &(*it)->Node() == &node) return it->get();
-    return nullptr;
-}
+TVisualPanel* TVisualPanelList::Find(const TEdVisualNode& node) const { return slots_.Find(node); }
 
-std::vector<TVisualPanel*> TVisualPanelList::PaintOrder() const { return detail::StackFromBottom(items_); }
+std::vector<TVisualPanel*> TVisualPanelList::PaintOrder() const { return detail::StackFromBottom(slots_.Items()); }
 
 void TVisualPanelList::BringToFront(TVisualPanel& panel) {
     panel.SetZOrder(nextZ_++);
@@ -55,7 +39,7 @@ void TVisualPanelList::BringToFront(TVisualPanel& panel) {
 }
 
 void TVisualPanelList::SendToBack(TVisualPanel& panel) {
-    detail::PutAtBottom(items_, panel, nextZ_);
+    detail::PutAtBottom(slots_.Items(), panel, nextZ_);
     if (panel.View()) panel.View()->SentToBack();
 }
 

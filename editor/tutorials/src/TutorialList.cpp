@@ -122,8 +122,10 @@ void TTutorialList::ExecuteLine(const TScriptLine& line) {
         run_->Handlers.push_back({std::string(words[1]), std::string(words[2])});
     bool handled = ExecuteCommand(line);
     if (words.size() >= 2 && EqualsNoCase(words[0], "SET") && EqualsNoCase(words[1], "PALETTEPAGE")) {
+        // The number is the rest of the line, blanks around it allowed.
+        const std::size_t numberAt = words[0].size() + 1 + words[1].size();
         int page = 0;
-        if (words.size() < 3 || !ParseScriptNumber(words[2], page)) page = 0;
+        if (!ParseScriptNumber(std::string_view(line.Text).substr(numberAt), page)) page = 0;
         host_.SetPalettePage(page);
     }
     if (!handled && !Ending()) CallProcedure(line);

@@ -49,7 +49,11 @@ std::string TutorialNameOf(const std::vector<std::string>& lines) {
 }
 
 bool ParseScriptNumber(std::string_view text, int& value) {
-    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    // Blanks around the number are allowed ("PAUSE: 300"); the number is digits only.
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (text.front() < '0' || text.front() > '9') return false;
     int parsed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
     if (error != std::errc() || end != text.data() + text.size()) return false;
@@ -67,7 +71,8 @@ void CheckPause(const TScriptLine& line) {
     constexpr std::string_view prefix = "PAUSE:";
     int ms = 0;
     if (StartsNoCase(line.Text, prefix) && !ParseScriptNumber(std::string_view(line.Text).substr(prefix.size()), ms))
-        throw ETutorialScriptError(LineError(line.Number, "PAUSE: needs a number of milliseconds."));
+        throw ETutorialScriptError(LineError(line.Number, line.Text) +
+                                   "\r\nPAUSE: needs a whole number of milliseconds, such as PAUSE:300.");
 }
 
 }  // namespace

@@ -53,4 +53,8 @@ private:
     HKEY handle_ = 0;
 };
 
+// Every notice the registry kept about its files (NvRegistryTakeNotice),
+// oldest first; each is given out once.
+NV_API std::vector<std::string> TakeRegistryNotices();
+
 }  // namespace nv

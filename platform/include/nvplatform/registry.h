@@ -88,9 +88,17 @@ NV_API LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameSize,
 NV_API LONG RegQueryInfoKeyA(HKEY key, DWORD* subKeys, DWORD* maxSubKeyLen,
                              DWORD* values, DWORD* maxValueNameLen, DWORD* maxValueLen);
 
+/* The oldest of the registry's notices about its files (a damaged file moved
+ * aside, a file that cannot be read), each also written on standard error
+ * when it happened; a program takes them to tell its user. *size in: buffer
+ * size in bytes; out: the bytes the notice needs with its terminating zero.
+ * The notice is removed once copied. ERROR_MORE_DATA when the buffer is too
+ * small (or NULL): the notice is kept; ERROR_NO_MORE_ITEMS when there is none. */
+NV_API LONG NvRegistryTakeNotice(char* buffer, DWORD* size);
+
 /* Forgets every cached hive so the next call re-reads the files (tests use it
  * after changing NV_REGISTRY_DIR). Open handles become invalid; changes not yet
- * written are dropped. */
+ * written are dropped, and so are the notices not yet taken. */
 NV_API void NvRegistryReset(void);
 
 #ifdef __cplusplus

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "HiveFormat.hpp"
+#include "Notices.hpp"
 
 namespace nvreg {
 namespace {
@@ -164,7 +165,7 @@ HiveStore::Load HiveStore::load(bool locked) {
     int rc = readWholeFile(file_, content, stamp);
     if (rc != 0 && rc != ENOENT) {
         if (!readErrorReported_) {
-            std::fprintf(stderr, "Registry file \"%s\" cannot be read: %s.\n", file_.c_str(), std::strerror(rc));
+            notice("Registry file \"" + file_.string() + "\" cannot be read: " + std::strerror(rc) + ".");
             readErrorReported_ = true;
         }
         loaded_ = true;  // keep what we have; try again when the file changes
@@ -221,17 +222,15 @@ bool HiveStore::moveAside(size_t line, const std::string& why) {
         target = file_;
         target += ".corrupt." + std::to_string(n);
     }
+    const std::string damaged =
+        "Registry file \"" + file_.string() + "\" is damaged (line " + std::to_string(line) + ": " + why + ")";
     if (::rename(file_.c_str(), target.c_str()) != 0) {
         int e = errno;
-        std::fprintf(stderr,
-                     "Registry file \"%s\" is damaged (line %zu: %s) and could not be moved aside: %s. "
-                     "It is left as it is and changes to %s are not saved.\n",
-                     file_.c_str(), line, why.c_str(), std::strerror(e), rootName_.c_str());
+        notice(damaged + " and could not be moved aside: " + std::strerror(e) + ". It is left as it is and changes to " +
+               rootName_ + " are not saved.");
         return false;
     }
-    std::fprintf(stderr,
-                 "Registry file \"%s\" is damaged (line %zu: %s). It was moved to \"%s\" and %s starts empty.\n",
-                 file_.c_str(), line, why.c_str(), target.c_str(), rootName_.c_str());
+    notice(damaged + ". It was moved to \"" + target.string() + "\" and " + rootName_ + " starts empty.");
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include "HiveStore.hpp"
+#include "Notices.hpp"
 
 namespace nvreg {
 namespace {
@@ -442,9 +444,25 @@ NV_API LONG RegQueryInfoKeyA(HKEY key, DWORD* subKeys, DWORD* maxSubKeyLen, DWOR
     });
 }
 
+NV_API LONG NvRegistryTakeNotice(char* buffer, DWORD* size) {
+    if (!size) return ERROR_INVALID_PARAMETER;
+    try {
+        size_t needed = 0;
+        const std::optional<std::string> text = nvreg::takeNotice(buffer ? *size : 0, needed);
+        if (needed == 0) return ERROR_NO_MORE_ITEMS;
+        *size = static_cast<DWORD>(needed);
+        if (!text) return ERROR_MORE_DATA;
+        std::memcpy(buffer, text->c_str(), needed);
+        return ERROR_SUCCESS;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
 NV_API void NvRegistryReset(void) {
     guarded([](Registry& r) -> LONG {
         r.reset();
+        nvreg::forgetNotices();
         return ERROR_SUCCESS;
     });
 }

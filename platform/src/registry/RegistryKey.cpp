@@ -164,4 +164,20 @@ uint32_t RegistryKey::valueCount() const {
     return n;
 }
 
+std::vector<std::string> TakeRegistryNotices() {
+    std::vector<std::string> notices;
+    std::string buf(512, '\0');
+    for (;;) {
+        DWORD size = static_cast<DWORD>(buf.size());
+        const LONG rc = NvRegistryTakeNotice(buf.data(), &size);
+        if (rc == ERROR_MORE_DATA) {
+            buf.assign(size, '\0');
+            continue;
+        }
+        if (rc != ERROR_SUCCESS) break;
+        notices.emplace_back(buf.data(), size - 1);
+    }
+    return notices;
+}
+
 }  // namespace nv

@@ -2,11 +2,13 @@
 // and what happens to a damaged one.
 #include <gtest/gtest.h>
 
+#include <nvplatform/Registry.hpp>
 #include <nvplatform/registry.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "RegistryTestUtil.h"
 #include "TempDir.h"
@@ -242,6 +244,39 @@ TEST(RegistryFile, DamagedFileIsMovedAsideReportedOnceAndHiveStartsEmpty) {
         ASSERT_EQ(RegCloseKey(k), ERROR_SUCCESS);
         EXPECT_EQ(readFile(userHive(reg.dir())), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Fresh]\n");
     }
+}
+
+// What was set aside, and where, waits for the program to tell its user:
+// each notice is given out once, and a small buffer loses nothing.
+TEST(RegistryFile, NoticesOfADamagedFileAreTakenOnce) {
+    nvtest::TempRegistry reg;
+    DWORD size = 0;
+    EXPECT_EQ(NvRegistryTakeNotice(nullptr, &size), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(NvRegistryTakeNotice(nullptr, nullptr), ERROR_INVALID_PARAMETER);
+    writeFile(userHive(reg.dir()), "Not a registry file\n");
+    ::testing::internal::CaptureStderr();
+    RegQueryInfoKeyA(HKEY_CURRENT_USER, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    char small[8] = {};
+    size = sizeof small;
+    ASSERT_EQ(NvRegistryTakeNotice(small, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, err.size()) << "the notice and its zero, as standard error had it with its line feed";
+    const std::vector<std::string> notices = nv::TakeRegistryNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices.front() + "\n", err);
+    EXPECT_NE(notices.front().find((reg.dir() / "HKEY_CURRENT_USER.reg\" is damaged").string()), std::string::npos);
+    EXPECT_NE(notices.front().find("moved to \"" + (reg.dir() / "HKEY_CURRENT_USER.reg.corrupt").string() + "\""),
+              std::string::npos);
+    EXPECT_TRUE(nv::TakeRegistryNotices().empty()) << "given out once";
+
+    // A notice not taken is about files a reset forgets.
+    writeFile(userHive(reg.dir()), "damaged again\n");
+    ::testing::internal::CaptureStderr();
+    RegQueryInfoKeyA(HKEY_CURRENT_USER, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ::testing::internal::GetCapturedStderr();
+    NvRegistryReset();
+    EXPECT_TRUE(nv::TakeRegistryNotices().empty());
 }
 
 TEST(RegistryFile, SecondDamagedFileDoesNotOverwriteTheFirstCopy) {

@@ -1,6 +1,8 @@
 #include "nvqthost/FileDialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <utility>
 
@@ -12,12 +14,20 @@ FileDialogAnswerer& currentAnswerer() {
     return answerer;
 }
 
+// The folder asked for when it exists, else the user's home folder: left
+// empty, the dialog would open in whatever folder the process started in.
+QString StartFolder(const QString& folder) {
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+    return QDir::homePath();
+}
+
 }  // namespace
 
 std::optional<QString> AskFileName(FileDialogKind kind, const QString& title, const QString& folder) {
-    if (const FileDialogAnswerer& answerer = currentAnswerer()) return answerer(kind, title, folder);
+    const QString start = StartFolder(folder);
+    if (const FileDialogAnswerer& answerer = currentAnswerer()) return answerer(kind, title, start);
 
-    QFileDialog dialog(QApplication::activeWindow(), title, folder,
+    QFileDialog dialog(QApplication::activeWindow(), title, start,
                        QStringLiteral("Norvane Markup Language (*.nml)"));
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (kind == FileDialogKind::Open) {

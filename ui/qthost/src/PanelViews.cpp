@@ -15,6 +15,7 @@
 
 #include "nvqthost/DesktopImage.h"
 #include "nvqthost/ExceptionReport.h"
+#include "PanelAccessibility.h"
 
 namespace nvui {
 namespace {
@@ -104,7 +105,9 @@ template <typename Panel>
 TPanelWidget<Panel>::TPanelWidget(Panel& panel, const TPanelViewHost& host, QWidget* parent)
     : QWidget(parent), panel_(&panel), host_(host) {
     // No component name: a window holds many panels, and tutorials reach a
-    // form panel by its place among them.
+    // form panel by its place among them. Screen readers know it by its
+    // form's name, or its plug-in and sensors.
+    InstallPanelAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setAcceptDrops(true);

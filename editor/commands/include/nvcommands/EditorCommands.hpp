@@ -84,7 +84,8 @@ public:
     bool ClipboardHoldsVisuals() const;
 
     // ---- moving and sizing
-    // One pixel; a run of nudges of one selection is one undo step.
+    // One pixel; a run of nudges of one selection is one undo step. A
+    // waiting tutorial is not told (the origin is not reported).
     void Nudge(TNudge direction, const std::string& origin = std::string());
     void QuickPlace(TQuickPlace place);
     // Z-order of the primary selected form or visual among its siblings.

@@ -70,7 +70,8 @@ inline std::string NormalizeLineEnds(const char* text) { return NormalizeLineEnd
 
 // Writes data to fileName through a temporary file in the same folder that is
 // flushed to disk and then renamed over the target. Raises EFileError; on
-// failure the target is untouched and the temporary file removed.
+// failure the target is untouched and the temporary file removed. Temporary
+// files of the same target that a killed writer left behind are removed.
 void WriteFileAtomically(const std::filesystem::path& fileName, std::string_view data);
 
 }  // namespace nv

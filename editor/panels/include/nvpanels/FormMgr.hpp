@@ -12,6 +12,7 @@
 
 #include "nvpanels/FormPanel.hpp"
 #include "nvpanels/PanelEnvironment.hpp"
+#include "nvpanels/PanelSlots.hpp"
 
 namespace nv {
 
@@ -30,7 +31,7 @@ public:
     void Delete(TEdFormNode& node) override;
 
     // Slots; a slot may be empty (null).
-    int Count() const { return int(items_.size()); }
+    int Count() const { return int(slots_.Items().size()); }
     TFormPanel* Items(int index) const;
     TFormPanel* Find(const TEdFormNode& node) const;
     // The panels from the bottom to the top of the stack.
@@ -53,7 +54,7 @@ public:
 
 private:
     TPanelEnvironment environment_;
-    std::vector<std::unique_ptr<TFormPanel>> items_;
+    detail::TPanelSlots<TFormPanel, TEdFormNode> slots_;
     uint64_t nextZ_ = 1;
 };
 

@@ -21,6 +21,7 @@
 #include <nvplugins/VisObject.h>
 
 #include "nvpanels/MoveSizeLoop.hpp"
+#include "nvpanels/PanelSlots.hpp"
 #include "nvpanels/PanelView.hpp"
 
 namespace nv {
@@ -196,7 +197,7 @@ public:
     void Delete(TEdVisualNode& node) override;
 
     // Slots; a slot may be empty (null).
-    int Count() const { return int(items_.size()); }
+    int Count() const { return int(slots_.Items().size()); }
     TVisualPanel* Items(int index) const;
     // The panel of a node, or null.
     TVisualPanel* Find(const TEdVisualNode& node) const;
@@ -208,7 +209,7 @@ public:
 
 private:
     TFormPanel& formPanel_;
-    std::vector<std::unique_ptr<TVisualPanel>> items_;
+    detail::TPanelSlots<TVisualPanel, TEdVisualNode> slots_;
     uint64_t nextZ_ = 1;
 };
 

@@ -39,7 +39,8 @@ public:
 // HRESULT returned by the GUID conversion for text that is no class identifier.
 inline constexpr HRESULT CO_E_CLASSSTRING_HR = static_cast<HRESULT>(0x800401F3);
 
-// The user-facing text of a COM failure code, e.g. "Class not registered".
+// The user-facing text of a COM failure code: what failed in words, then the
+// code, e.g. "Class not registered (0x80040154)".
 std::string ComErrorText(HRESULT code);
 
 // Raises EComError for a failed creation of clsid.

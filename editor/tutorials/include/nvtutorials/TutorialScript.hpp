@@ -63,10 +63,12 @@ std::string TutorialNameOf(const std::vector<std::string>& lines);
 // Reads marker, header, procedures and body. Throws ETutorialScriptError for
 // a file without the marker, a header keyword with no line after it, a
 // procedure without "ENDPROCEDURE", no BEGIN line, or a PAUSE: whose argument
-// is not a number of milliseconds, so that nothing of such a script runs.
+// is not a number of milliseconds, so that nothing of such a script runs; the
+// message names the line by its number and text.
 TTutorialScript ParseTutorialScript(const std::vector<std::string>& lines);
 
-// A decimal number of digits only (no sign, no blanks) that fits an int.
+// A decimal number of digits only (no sign), with blanks before or after it
+// allowed, that fits an int.
 bool ParseScriptNumber(std::string_view text, int& value);
 
 }  // namespace nv

@@ -105,6 +105,7 @@ TveInspector::TveInspector(QWidget* parent)
     propsLayout->setContentsMargins(0, 0, 0, 0);
     listProps = new QTableWidget(1, 2, tabProps);
     listProps->setObjectName(QStringLiteral("listProps"));
+    listProps->setAccessibleName(QStringLiteral("Properties"));
     listProps->horizontalHeader()->hide();
     listProps->verticalHeader()->hide();
     listProps->setColumnWidth(0, 90);
@@ -150,6 +151,7 @@ TveInspector::TveInspector(QWidget* parent)
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLV = new QTreeWidget(tabContent);
     contentLV->setObjectName(QStringLiteral("contentLV"));
+    contentLV->setAccessibleName(QStringLiteral("Content"));
     contentLV->setColumnCount(1);
     contentLV->setHeaderLabels({QStringLiteral("Item Name")});
     contentLV->setHeaderHidden(true);

@@ -27,6 +27,7 @@
 #include <nvoptions/Options.hpp>
 #include <nvplatform/Registry.hpp>
 #include <nvplatform/gdi.h>
+#include <nvplugins/PlugInErrors.h>
 #include <nvtemplates/TemplateFolders.hpp>
 
 #include "nvui/app/AboutDlg.h"
@@ -40,6 +41,8 @@
 #include "nvqthost/ExceptionReport.h"
 #include "nvqthost/FileDialogs.h"
 #include "nvqthost/MessageBoxes.h"
+#include "nvqthost/RegistryNotices.h"
+#include "nvqthost/StandardError.h"
 #include "nvui/inspector/Inspector.h"
 #include "nvui/sensors/ParameterDetailsWin.h"
 #include "nvui/sensors/PluginPalette.h"
@@ -58,6 +61,22 @@
 #include "nvui/sensors/PaletteDrag.h"
 
 namespace nvui {
+
+namespace {
+
+// Plug-ins that could not be loaded, each named with its reason: on standard
+// error, and in one line of the status bar.
+void ReportPlugInsNotLoaded(const std::vector<std::string>& reports, QLabel& status) {
+    QStringList line;
+    for (const std::string& report : reports) {
+        ReportOnStandardError(report);
+        for (const QString& plugin : QString::fromStdString(report).split(QStringLiteral("\r\n\r\n")))
+            line << QString(plugin).replace(QStringLiteral("\r\n"), QStringLiteral(": "));
+    }
+    if (!line.isEmpty()) status.setText(line.join(QStringLiteral("; ")));
+}
+
+}  // namespace
 
 TveMain::TveMain(const TCommandLine& commandLine, QWidget* parent)
     : QMainWindow(parent), commandLine_(commandLine) {
@@ -153,14 +172,31 @@ void TveMain::FormCreate() {
     SplashStep(QStringLiteral("Loading :: Variable Manager"));
     SplashStep(QStringLiteral("Loading :: Creating Plugin Lists"));
 
-    // A plug-in that fails is reported by name; the rest of its list loads.
+    // A plug-in that fails is reported by name with its reason (a box, and
+    // once more on standard error and in the status bar, where it stays in
+    // sight after the box); the rest of its list loads.
+    std::vector<std::string> notLoaded;
+    const auto loadList = [&](void (nv::TEditorSession::*load)(const nv::TProgressCallback&)) {
+        RunGuarded([&] {
+            try {
+                (FSession.get()->*load)({});
+            } catch (const nv::EPlugInLoadError& e) {
+                notLoaded.push_back(e.message());
+                throw;
+            }
+        });
+    };
     SplashStep(QStringLiteral("Loading :: Visual Plugins"));
-    RunGuarded([this] { FSession->LoadVisualPlugIns(); });
+    loadList(&nv::TEditorSession::LoadVisualPlugIns);
     Popups->BuildVisualPluginMenus();
     SplashStep(QStringLiteral("Loading :: General Plugins"));
-    RunGuarded([this] { FSession->LoadGeneralPlugIns(); });
+    loadList(&nv::TEditorSession::LoadGeneralPlugIns);
     SplashStep(QStringLiteral("Loading :: nmlX Plugins"));
-    RunGuarded([this] { FSession->LoadNMLXPlugIns(); });
+    loadList(&nv::TEditorSession::LoadNMLXPlugIns);
+    ReportPlugInsNotLoaded(notLoaded, *StatusPanel0);
+    // A registry file set aside as damaged is told now, before the layout's
+    // plug-ins turn up missing because of it.
+    ShowRegistryNotices();
 
     SplashStep(QStringLiteral("Loading :: Recent List"));
     nv::TRecentList& recent = FSession->RecentList();
@@ -189,18 +225,20 @@ void TveMain::FormCreate() {
     }
 
     FSession->SetOnModifiedChange([this](bool modified) { actionSave->setEnabled(modified); });
-    FSession->SetOnSensorStopped([this](const std::string& text) { StatusPanel0->setText(QString::fromStdString(text)); });
+    FSession->SetOnSensorStopped([this](const std::string& text) {
+        StatusPanel0->setText(QString::fromStdString(text));
+        ReportOnStandardError(text);
+    });
 
     SplashStep(QStringLiteral("Loading :: Templates"));
-    // The user's templates first, then the shipped ones; an unreadable file
-    // is named once and the others load.
+    // The user's templates first, then the shipped ones. A file that does
+    // not read is skipped without a box at every start: it is named once on
+    // standard error, left where it is, and the others load.
     FTemplates = std::make_unique<nv::TTemplateList>(nv::UserTemplateFolder());
     RunGuarded([this] {
-        std::string reports;
         for (const std::string& report : FTemplates->LoadFolders(
                  nv::ShippedTemplateFolder(QCoreApplication::applicationDirPath().toStdString())))
-            reports += (reports.empty() ? "" : "\r\n") + report;
-        if (!reports.empty()) ShowWarning(reports);
+            ReportOnStandardError(report);
     });
     SplashStep(QStringLiteral("Loading :: Tutorials"));
     // The tutorial search has completed: the rest of start-up runs once the

@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "nvui/app/EditorWindows.h"
+#include "nvui/sensors/AddSensorDlg.h"
 #include "nvqthost/ExceptionReport.h"
 #include "nvui/mainwindow/MainWindow.h"
 #include "nvui/tutorials/QtTutorialHost.h"
@@ -22,6 +23,7 @@ void TveMain::AttachTutorials() {
     FTutorials->SetShowEventPaths(ShowEventPaths1->isChecked());
     SetNotifier(FTutorials.get());
     FSession->SetTutorialNotifier(FTutorials.get());
+    windows_->AddSensorDlg().SetTutorials(FTutorials.get());
     // Connected once: the check marks outlive any one runner.
     if (ObjectTracer1->property("nvTutorialHooked").toBool()) return;
     ObjectTracer1->setProperty("nvTutorialHooked", true);
@@ -40,6 +42,7 @@ void TveMain::DetachTutorials() {
     FTutorials->SetStop(true);
     SetNotifier(nullptr);
     if (FSession) FSession->SetTutorialNotifier(nullptr);
+    if (windows_) windows_->AddSensorDlg().SetTutorials(nullptr);
     FTutorialHost->EndHint();
     FTutorials.reset();
     FTutorialHost.reset();

@@ -108,6 +108,7 @@ TPrefDlg::TPrefDlg(QWidget* parent) : QDialog(parent) {
     auto* left = new QVBoxLayout;
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setAccessibleName(QStringLiteral("Pages"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     left->addWidget(TreeView1, 1);
@@ -332,6 +333,7 @@ void TPrefDlg::buildDefaultsPage() {
     lblSensor = new QLabel(QStringLiteral("Sensor"), page);
     cbSensor = new QComboBox(page);
     cbSensor->setObjectName(QStringLiteral("cbSensor"));
+    lblSensor->setBuddy(cbSensor);
     sensorRow->addWidget(lblSensor);
     sensorRow->addWidget(cbSensor, 1);
     column->addLayout(sensorRow);
@@ -341,6 +343,7 @@ void TPrefDlg::buildDefaultsPage() {
     auto* groupLayout = new QVBoxLayout(gbDefaults);
     listDefaults = new QTableWidget(0, 2, gbDefaults);
     listDefaults->setObjectName(QStringLiteral("listDefaults"));
+    listDefaults->setAccessibleName(QStringLiteral("Default values"));
     listDefaults->horizontalHeader()->hide();
     listDefaults->verticalHeader()->hide();
     listDefaults->setColumnWidth(0, 150);

@@ -21,6 +21,9 @@
 #include <nvcommands/SensorCommands.hpp>
 #include <nvplatform/ComPtr.hpp>
 
+#include <nvtutorials/TutorialList.hpp>
+
+#include "nvqthost/ComponentPath.h"
 #include "nvqthost/ExceptionReport.h"
 
 namespace nvui {
@@ -255,10 +258,11 @@ void TAddSensorDlg::ShowError(QWidget* control, const QString& text) {
     errorText_->setText(text);
     errorTimer_->start();
     // The hint bubble points at the control at fault, outlined in black and
-    // gone after five seconds, as the tutorials' bubbles are drawn.
+    // gone after five seconds; it takes the corner that keeps it on the
+    // screen.
     if (hint_) {
-        hint_->ShowBeside(control, 0, QColor(Qt::black), QColor(0xFF, 0xFF, 0xE1), nullptr, nullptr, kErrorTimeoutMs,
-                          text, QStringLiteral("Error"));
+        hint_->ShowBeside(control, THintWin::kAutoCorner, QColor(Qt::black), QColor(0xFF, 0xFF, 0xE1), nullptr,
+                          nullptr, kErrorTimeoutMs, text, QStringLiteral("Error"));
         return;
     }
     ErrorBubble->show();
@@ -273,12 +277,10 @@ void TAddSensorDlg::HideError() {
 QString TAddSensorDlg::ErrorText() const { return errorTimer_->isActive() ? errorText_->text() : QString(); }
 
 bool TAddSensorDlg::TutorialAccepts(const std::string& text) {
-    if (!commands_) return true;
-    nv::ITutorialNotifier* tutorial = commands_->Session().Context().Tutorial;
-    if (!tutorial || !tutorial->IsWaiting()) return true;
-    nv::TEdRawNode* sender = Target();
-    if (!sender) sender = commands_->Session().Tree().Root();
-    return !sender || tutorial->Notify(*sender, text);
+    if (!tutorials_ || !tutorials_->IsWaiting()) return true;
+    // The dialog itself is the sender: a wait for "AddSensorDlg" and Show
+    // Event Paths see it by its component path.
+    return tutorials_->Notify(ComponentPath(this).toStdString(), text);
 }
 
 std::vector<nv::TEdRawNode*> TAddSensorDlg::LiveTargets() const {

@@ -34,6 +34,7 @@ TEventMgrDlg::TEventMgrDlg(QWidget* parent) : QDialog(parent) {
 
     lvEvents = new QTreeWidget(this);
     lvEvents->setObjectName(QStringLiteral("lvEvents"));
+    lvEvents->setAccessibleName(QStringLiteral("Events"));
     lvEvents->setRootIsDecorated(false);
     lvEvents->setHeaderLabels({QStringLiteral("Event Type"), QStringLiteral("Mod Keys"), QStringLiteral("Command")});
     lvEvents->setColumnWidth(0, 125);

@@ -52,8 +52,10 @@ TParameterDetailsWindow::TParameterDetailsWindow(QWidget* parent)
     auto* generalSplit = new QSplitter(general);
     TreeView1 = new QTreeWidget(generalSplit);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setAccessibleName(QStringLiteral("General plug-ins and their sensors"));
     TreeView1->setHeaderHidden(true);
     lvGeneral = MakeParameterList(generalSplit, QStringLiteral("lvGeneral"));
+    lvGeneral->setAccessibleName(QStringLiteral("Sensor parameters"));
     generalSplit->setStretchFactor(1, 1);
     (new QHBoxLayout(general))->addWidget(generalSplit);
 
@@ -61,12 +63,15 @@ TParameterDetailsWindow::TParameterDetailsWindow(QWidget* parent)
     auto* visualSplit = new QSplitter(visual);
     ListBox1 = new QListWidget(visualSplit);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setAccessibleName(QStringLiteral("Visual plug-ins"));
     lvVisual = MakeParameterList(visualSplit, QStringLiteral("lvVisual"));
+    lvVisual->setAccessibleName(QStringLiteral("Visual plug-in parameters"));
     visualSplit->setStretchFactor(1, 1);
     (new QHBoxLayout(visual))->addWidget(visualSplit);
 
     QWidget* form = MakePage(PageControl1, QStringLiteral("tabForm"), QStringLiteral("Form"));
     lvForm = MakeParameterList(form, QStringLiteral("lvForm"));
+    lvForm->setAccessibleName(QStringLiteral("Form parameters"));
     (new QHBoxLayout(form))->addWidget(lvForm);
     layout->addWidget(PageControl1, 1);
     addAlphaTrackBar(layout);

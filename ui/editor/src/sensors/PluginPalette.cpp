@@ -31,6 +31,8 @@ QListWidget* addListPage(QTabWidget* pages, const QString& tabName, const QStrin
     layout->setContentsMargins(0, 0, 0, 0);
     auto* list = new QListWidget(page);
     list->setObjectName(listName);
+    // Read by its page's caption, as the tab names it.
+    list->setAccessibleName(caption + QStringLiteral(" plug-ins"));
     list->setViewMode(QListView::IconMode);
     list->setResizeMode(QListView::Adjust);
     list->setMovement(QListView::Static);

@@ -24,6 +24,7 @@ TVariableWin::TVariableWin(QWidget* parent)
     layout->setContentsMargins(2, 2, 2, 2);
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(QStringLiteral("Sensors"));
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
     ListView1->setHeaderLabels({QStringLiteral("Sensor"), QStringLiteral("ID"), QStringLiteral("Value"),

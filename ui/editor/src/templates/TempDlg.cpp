@@ -26,6 +26,7 @@ constexpr int kIconSize = 32;
 QListWidget* addPage(QTabWidget* pages, const QString& caption, const QString& listName) {
     auto* list = new QListWidget(pages);
     list->setObjectName(listName);
+    list->setAccessibleName(caption);
     list->setViewMode(QListView::IconMode);
     list->setIconSize(QSize(kIconSize, kIconSize));
     list->setResizeMode(QListView::Adjust);

@@ -146,6 +146,9 @@ public:
         close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
         close->setIconSize(QSize(10, 10));
         close->setToolTip(QStringLiteral("Close"));
+        // An icon alone names nothing to a screen reader.
+        close->setAccessibleName(QStringLiteral("Close"));
+        close->setAccessibleDescription(QStringLiteral("Hides this tool window"));
         connect(close, &QToolButton::clicked, &window, &QWidget::close);
         row->addWidget(close);
     }
@@ -213,6 +216,7 @@ QSlider* TToolWindow::addAlphaTrackBar(QBoxLayout* layout) {
     }
     auto* trackBar = new QSlider(Qt::Horizontal, holder);
     trackBar->setObjectName(QStringLiteral("TrackBar1"));
+    trackBar->setAccessibleName(QStringLiteral("Window opacity"));
     trackBar->setRange(50, 255);
     trackBar->setValue(255);
     connect(trackBar, &QSlider::valueChanged, this, [this](int value) { SetAlpha(value); });

@@ -1,5 +1,7 @@
 #include "nvui/tutorials/HintWin.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QBitmap>
 #include <QFontMetrics>
@@ -16,6 +18,12 @@ namespace nvui {
 
 namespace {
 
+// Screen readers take the bubble for a tool tip and read its caption and text.
+QAccessibleInterface* HintFactory(const QString&, QObject* object) {
+    if (auto* hint = qobject_cast<THintWin*>(object)) return new QAccessibleWidget(hint, QAccessible::ToolTip);
+    return nullptr;
+}
+
 constexpr int kDefaultTimeoutMs = 4000;
 constexpr int kMargin = 80;  // width beyond the caption and the wrapping limit
 
@@ -23,6 +31,11 @@ constexpr int kMargin = 80;  // width beyond the caption and the wrapping limit
 
 THintWin::THintWin(QWidget* parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(HintFactory);
+        return true;
+    }();
+    (void)accessible;
     setObjectName(QStringLiteral("HintWin"));
     setWindowTitle(QStringLiteral("HintWin"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -121,6 +134,8 @@ void THintWin::ShowAt(QPoint point, int corner, const QColor& border, const QCol
     captionFont_ = captionFont ? *captionFont : ownFont_;
     descriptionFont_ = descriptionFont ? *descriptionFont : ownFont_;
     caption_ = title;
+    setAccessibleName(title.isEmpty() ? QStringLiteral("Hint") : title);
+    setAccessibleDescription(text);
 
     // The size first, so the bubble is placed with its own size.
     const QFontMetrics captionMetrics(captionFont_), descriptionMetrics(descriptionFont_);

@@ -288,14 +288,16 @@ void TQtTutorialHost::ShowHint(nv::TComponentId control, const std::string& capt
     QFont captionFont(QStringLiteral("Arial"), 10, QFont::Bold);
     QFont descriptionFont(QStringLiteral("Arial"), 8);
     const QColor fill = QApplication::palette().color(QPalette::ToolTipBase);
+    // A tutorial's bubbles are outlined red; the other callers' black.
+    const QColor border(255, 0, 0);
     const QString text = QString::fromStdString(description);
     const QString title = QString::fromStdString(caption);
     if (QWidget* widget = VisibleWidgetOf(Component(control))) {
-        hint.ShowBeside(widget, THintWin::kAutoCorner, Qt::black, fill, &descriptionFont, &captionFont, 0, text, title);
+        hint.ShowBeside(widget, THintWin::kAutoCorner, border, fill, &descriptionFont, &captionFont, 0, text, title);
     } else {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint();
-        hint.ShowAt(corner, THintWin::kAutoCorner, Qt::black, fill, &descriptionFont, &captionFont, 0, text, title);
+        hint.ShowAt(corner, THintWin::kAutoCorner, border, fill, &descriptionFont, &captionFont, 0, text, title);
     }
 }
 

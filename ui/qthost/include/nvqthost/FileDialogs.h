@@ -10,13 +10,15 @@ namespace nvui {
 
 enum class FileDialogKind { Open, Save };
 
-// Replies with a file name, or nothing for Cancel.
+// Replies with a file name, or nothing for Cancel; folder is the one the
+// dialog would start in.
 using FileDialogAnswerer = std::function<std::optional<QString>(FileDialogKind, const QString& title,
                                                                 const QString& folder)>;
 
 // Open: the file must exist. Save: "Save Config File ...", default extension
-// "nml", asks before overwriting. Both start in folder (empty: the system's
-// choice) and filter "Norvane Markup Language (*.nml)".
+// "nml", asks before overwriting. Both start in folder, or in the user's home
+// folder when it is empty or no folder, and filter "Norvane Markup Language
+// (*.nml)".
 std::optional<QString> AskFileName(FileDialogKind kind, const QString& title, const QString& folder);
 
 class ScopedFileDialogAnswerer {

@@ -21,6 +21,7 @@ class QTimer;
 
 namespace nv {
 class TEditorCommands;
+class TTutorialList;
 }  // namespace nv
 
 namespace nvui {
@@ -62,6 +63,9 @@ public:
     // The hint window that points at the control at fault (not owned; null:
     // the dialog shows the error in a box of its own).
     void SetHintWin(THintWin* hint) { hint_ = hint; }
+    // The tutorial runner told when the dialog opens and when "&Add" is
+    // pressed, with the dialog as sender (not owned; null: none).
+    void SetTutorials(nv::TTutorialList* tutorials) { tutorials_ = tutorials; }
 
     QComboBox* cbPlugin = nullptr;
     QComboBox* cbSensor = nullptr;
@@ -99,6 +103,7 @@ private:
     QLabel* errorText_ = nullptr;
     QTimer* errorTimer_ = nullptr;
     THintWin* hint_ = nullptr;
+    nv::TTutorialList* tutorials_ = nullptr;
 };
 
 }  // namespace nvui
