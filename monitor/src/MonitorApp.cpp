@@ -78,7 +78,7 @@ TMonitorApp::TMonitorApp(const TServices& services)
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TMonitorApp::FileMayHaveChanged);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &TMonitorApp::FileMayHaveChanged);
     connect(&server_, &TInstanceServer::reloadRequested, this, &TMonitorApp::Reload);
-    connect(&server_, &TInstanceServer::quitRequested, this, &TMonitorApp::quitRequested);
+    connect(&server_, &TInstanceServer::quitRequested, this, &TMonitorApp::Quit);
     CreateTray();
 }
 
@@ -116,7 +116,7 @@ void TMonitorApp::CreateTray() {
     connect(actionReload, &QAction::triggered, this, &TMonitorApp::Reload);
     connect(actionPauseSensors, &QAction::triggered, this, [this] { SetSensorsPaused(!player_->SensorsPaused()); });
     connect(actionStartAtLogin, &QAction::toggled, this, &TMonitorApp::ToggleStartAtLogin);
-    connect(actionQuit, &QAction::triggered, this, &TMonitorApp::quitRequested);
+    connect(actionQuit, &QAction::triggered, this, &TMonitorApp::Quit);
 
     tray_ = new QSystemTrayIcon(nvui::NamedIcon(QStringLiteral("nv-run-desktop")), this);
     tray_->setObjectName(QStringLiteral("TrayIcon"));
@@ -238,6 +238,11 @@ void TMonitorApp::ReloadIfChanged() {
     player_->Play(file, false);
 }
 
+void TMonitorApp::Quit() {
+    server_.Close();
+    emit quitRequested();
+}
+
 void TMonitorApp::HandleTerminationSignals() {
     if (gSignalPipe[0] >= 0) return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) return;
@@ -245,7 +250,7 @@ void TMonitorApp::HandleTerminationSignals() {
     connect(signalNotifier_, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
         [[maybe_unused]] const ssize_t got = ::read(gSignalPipe[0], &byte, 1);
-        emit quitRequested();
+        Quit();
     });
     struct sigaction action {};
     action.sa_handler = &OnTerminationSignal;

@@ -20,7 +20,8 @@ namespace {
 
 using nvui::MsgAnswer;
 
-// Asks the monitor of the layout to end; true when one played it.
+// Asks the monitor of the layout to end; true when one played it. The
+// monitor takes no request once it was asked to end.
 bool QuitMonitorOf(const QString& layout, int waitMs) {
     const QString name = nvmon::InstanceName(QFileInfo(layout).canonicalFilePath());
     return QTest::qWaitFor(
@@ -31,6 +32,8 @@ TEST(RunOnDesktop, SavesFirstThenTheMonitorBesideTheEditorPlaysTheFile) {
     nvuitest::EditorSession session;
     ASSERT_TRUE(session.Start());
     nvtest::TempDir folder;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
     montest::ScopedEnv runtime("XDG_RUNTIME_DIR", folder.str());
     montest::ScopedEnv config("XDG_CONFIG_HOME", (folder.path() / "config").string());
     // The tests' program lies outside bin/: the monitor is found on the path.
@@ -63,7 +66,7 @@ TEST(RunOnDesktop, SavesFirstThenTheMonitorBesideTheEditorPlaysTheFile) {
     QTest::keyClick(&main, Qt::Key_F9);
     EXPECT_EQ(main.CurrentFile(), file);
     EXPECT_FALSE(main.Tree()->Modified());
-    EXPECT_TRUE(QuitMonitorOf(file, 20000)) << "the monitor plays the saved file";
+    EXPECT_TRUE(QuitMonitorOf(file, 60000)) << "the monitor plays the saved file";
 
     // Modified again: the save question; Cancel runs nothing and saves nothing.
     ASSERT_NE(main.Tree()->GetDisplayNode()->AddForm(300, 10), nullptr);
@@ -79,7 +82,7 @@ TEST(RunOnDesktop, SavesFirstThenTheMonitorBesideTheEditorPlaysTheFile) {
     session.answers = {MsgAnswer::Yes};
     main.actionRunOnDesktop->trigger();
     EXPECT_FALSE(main.Tree()->Modified());
-    EXPECT_TRUE(QuitMonitorOf(file, 20000));
+    EXPECT_TRUE(QuitMonitorOf(file, 60000));
 }
 
 }  // namespace

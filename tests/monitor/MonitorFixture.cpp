@@ -71,7 +71,11 @@ MonitorTest::MonitorTest()
     : config_("XDG_CONFIG_HOME", (home_.path() / "config").string()),
       runtime_("XDG_RUNTIME_DIR", home_.str()),
       graph_("NV2Vis_Graph", nv::TPlugInKind::Visual, "Graph"),
-      cpu_("NV2Gen_CPUinfo", nv::TPlugInKind::General, "CPU Info") {}
+      cpu_("NV2Gen_CPUinfo", nv::TPlugInKind::General, "CPU Info") {
+    // A runtime folder is the user's alone.
+    std::filesystem::permissions(home_.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+}
 
 MonitorTest::~MonitorTest() { app_.reset(); }
 

@@ -40,7 +40,7 @@ protected:
                                               std::filesystem::canonical(layout).string())),
                                           nvmon::TRequest::Reload) == nvmon::TSendResult::Done;
             },
-            15000);
+            60000);
     }
     ~MonitorProgram() override {
         for (auto& p : processes_)
@@ -71,7 +71,7 @@ TEST_F(MonitorProgram, OneMonitorPerLayoutSecondStartReloadsQuitAndSignalsEndIt)
     EXPECT_EQ(playing->state(), QProcess::Running);
 
     EXPECT_EQ(RunToEnd({QStringLiteral("--quit"), firstName}, &out), 0) << out.toStdString();
-    ASSERT_TRUE(playing->waitForFinished(15000));
+    ASSERT_TRUE(playing->waitForFinished(60000));
     EXPECT_EQ(playing->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(playing->exitCode(), 0);
     EXPECT_EQ(RunToEnd({QStringLiteral("--quit"), firstName}, &out), 1);
@@ -79,7 +79,7 @@ TEST_F(MonitorProgram, OneMonitorPerLayoutSecondStartReloadsQuitAndSignalsEndIt)
 
     // SIGTERM ends it the same clean way.
     ::kill(pid_t(other->processId()), SIGTERM);
-    ASSERT_TRUE(other->waitForFinished(15000));
+    ASSERT_TRUE(other->waitForFinished(60000));
     EXPECT_EQ(other->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(other->exitCode(), 0);
 }

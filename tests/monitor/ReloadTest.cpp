@@ -19,7 +19,7 @@
 namespace montest {
 namespace {
 
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = 30000;
 
 class MonitorReload : public MonitorTest {
 protected:

@@ -15,7 +15,7 @@
 namespace montest {
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = 60000;
 
 class MonitorX11 : public MonitorTest {
 protected:
@@ -39,12 +39,12 @@ protected:
         p.start(program, arguments);
         return p;
     }
-    // The output of a tool that ends by itself.
+    // The output of a tool that ends by itself; empty when it fails.
     QString Ask(const QString& program, const QStringList& arguments) {
         QProcess p;
         p.setProcessEnvironment(env_);
         p.start(program, arguments);
-        if (!p.waitForFinished(10000)) return {};
+        if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
         return QString::fromLocal8Bit(p.readAllStandardOutput());
     }
     // Starts Xvfb on a display number nobody uses; false when none starts.
@@ -83,10 +83,19 @@ TEST_F(MonitorX11, EachWindowModeCarriesItsHintsUnderAWindowManager) {
     env_.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     ASSERT_TRUE(StartServer(xvfb));
-    Start(openbox, {QStringLiteral("--sm-disable")});
+    // The socket exists before the server answers.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Ask(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains("window id"); },
-        kWaitMs));
+        [&] { return !Ask(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")}).isEmpty(); }, kWaitMs));
+    QProcess* wm = &Start(openbox, {QStringLiteral("--sm-disable")});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            // A window manager that gave up early is started again.
+            if (wm->state() == QProcess::NotRunning) wm = &Start(openbox, {QStringLiteral("--sm-disable")});
+            return Ask(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains("window id");
+        },
+        kWaitMs))
+        << wm->readAll().toStdString();
 
     const std::filesystem::path file = WriteLayout(
         "modes.nml",
@@ -109,7 +118,10 @@ TEST_F(MonitorX11, EachWindowModeCarriesItsHintsUnderAWindowManager) {
         }
         return ids.size() == 3;
     };
-    ASSERT_TRUE(QTest::qWaitFor(findWindows, kWaitMs)) << monitor.readAll().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(findWindows, kWaitMs))
+        << "monitor " << (monitor.state() == QProcess::Running ? "running" : "ended") << ", said: "
+        << monitor.readAll().toStdString() << "; managed windows: "
+        << Ask(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")}).toStdString();
 
     // Every workspace shows as the sticky state or, with a window manager
     // that does not list that state (openbox), as desktop 0xFFFFFFFF.

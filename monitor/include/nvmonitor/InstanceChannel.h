@@ -30,6 +30,9 @@ public:
     // Listens under the name; a socket file left by a monitor that ended
     // without removing it is replaced. False with the reason otherwise.
     bool Listen(const QString& name, QString* error);
+    // Stops listening (the socket goes): a monitor on its way out takes no
+    // more requests, and a new start plays the layout itself.
+    void Close() { server_.close(); }
 
 signals:
     // Emitted after the request was answered.

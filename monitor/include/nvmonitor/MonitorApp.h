@@ -76,6 +76,8 @@ public:
     // SIGTERM and SIGINT end the event loop (through quitRequested) from now
     // on; once per process.
     void HandleTerminationSignals();
+    // Stops taking requests and asks the caller to end (quitRequested).
+    void Quit();
 
 signals:
     // Quit from the tray, `--quit`, or a termination signal: the caller ends
