@@ -90,7 +90,12 @@ TLayoutPlayer::TLayoutPlayer(const TServices& services)
 }
 
 TLayoutPlayer::~TLayoutPlayer() {
-    delete question_.data();
+    // A question left open is no answer: nothing is kept.
+    if (TTrustDialog* question = question_.data()) {
+        question_ = nullptr;
+        question->disconnect(this);
+        delete question;
+    }
     windows_.clear();
     bindings_ = TEventBindings();
     tree_.reset();
@@ -238,6 +243,7 @@ void TLayoutPlayer::CloseQuestion() {
     // The question was about the content that is going: no answer is kept.
     TTrustDialog* question = question_;
     question_ = nullptr;
+    question->disconnect(this);
     question->close();
 }
 

@@ -11,6 +11,8 @@ namespace nvmon {
 TTrustDialog::TTrustDialog(const QString& layout, const std::vector<std::string>& commands, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("TrustDlg"));
+    // Above the layout's forms, also those that stay on top.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Commands of a layout"));
     setAccessibleName(windowTitle());
 
@@ -28,6 +30,9 @@ TTrustDialog::TTrustDialog(const QString& layout, const std::vector<std::string>
     listCommands->setObjectName(QStringLiteral("listCommands"));
     listCommands->setAccessibleName(QStringLiteral("Commands of the layout"));
     listCommands->setSelectionMode(QAbstractItemView::NoSelection);
+    // A long command is read whole, not cut off.
+    listCommands->setWordWrap(true);
+    listCommands->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const std::string& line : commands) listCommands->addItem(QString::fromStdString(line));
     lblQuestion->setBuddy(listCommands);
 
@@ -47,7 +52,7 @@ TTrustDialog::TTrustDialog(const QString& layout, const std::vector<std::string>
     layoutBox->addWidget(lblQuestion);
     layoutBox->addWidget(listCommands);
     layoutBox->addWidget(buttons);
-    resize(560, 320);
+    resize(640, 320);
 }
 
 }  // namespace nvmon

@@ -47,6 +47,11 @@ TEST_F(MonitorTrust, AskedOnceKeptAndAskedAgainAfterTheFileChanged) {
     // The layout plays meanwhile, its commands not yet.
     ClickForm();
     EXPECT_TRUE(launcher_.Starts.empty());
+    // Ending the monitor with the question open is no answer: asked again.
+    app_.reset();
+    StartMonitor(file);
+    question = app_->Player().TrustQuestion();
+    ASSERT_TRUE(question);
 
     QTest::mouseClick(question->btnAllow, Qt::LeftButton);
     EXPECT_EQ(app_->Player().Commands(), TCommands::Allowed);
