@@ -2,6 +2,8 @@
 // where the layout puts them; a file that no longer reads keeps the old
 // layout up and tells the reader's line and column. The tray's menu.
 #include <QAction>
+#include <QSystemTrayIcon>
+#include <dlfcn.h>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
@@ -72,13 +74,25 @@ TEST_F(MonitorReload, ASavedChangePlaysAtOnceAndABrokenSaveKeepsTheOldLayout) {
 }
 
 TEST_F(MonitorReload, TheTrayMenuReloadsPausesStartsAtLoginOpensTheEditorAndQuits) {
+    // A plug-in sets the tray's tooltip through its host command.
+    nvtest::InstalledPlugIn vis4("nvtest_vis4", nv::TPlugInKind::Visual, "TestVis4");
+    ASSERT_TRUE(vis4.ok());
+    auto reset = reinterpret_cast<void (*)()>(dlsym(vis4.handle(), "NvTestReset"));
+    auto set = reinterpret_cast<void (*)(const char*, const char*)>(dlsym(vis4.handle(), "NvTestSet"));
+    ASSERT_TRUE(reset && set);
+    reset();
+    set("paint.command", "SET_TOOLTIP:Load 5%");
     const std::filesystem::path folder = home_.path() / "my layouts $HOME";
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / "cpu 100%.nml";
     ASSERT_TRUE(nv::ReplaceFileContents(
         file, Layout(Form("Tray", Place(0, 0, 100, 100),
-                          Graph(0, 0, 100, 100, "<sensor name=\"CPU Info.Percent Usage\" update=\"1\"/>\n")))));
+                          Graph(0, 0, 100, 50, "<sensor name=\"CPU Info.Percent Usage\" update=\"1\"/>\n") +
+                              "<visual name=\"TestVis4\"><parameters><left>0</left><top>50</top><width>100</width>"
+                              "<height>50</height></parameters><content/></visual>\n"))));
     StartMonitor(file);
+    app_->Player().Windows().front()->Frame();
+    EXPECT_EQ(app_->Tray()->toolTip(), QStringLiteral("cpu 100%.nml on the desktop\nLoad 5%"));
     QMenu* menu = app_->TrayMenu();
     ASSERT_TRUE(menu);
     QStringList items;
