@@ -173,12 +173,14 @@ const QImage& TFormWindow::Frame() {
     return frame_;
 }
 
+QImage TFormWindow::KeyMask() {
+    return Frame().createMaskFromColor(OpaqueArgb(panel_->TransparentColor()), Qt::MaskInColor);
+}
+
 QRegion TFormWindow::ShownRegion() {
     if (!panel_) return {};
-    const QRect all(QPoint(0, 0), LayoutGeometry().size());
-    if (!panel_->Transparent()) return all;
-    const QImage mask = Frame().createMaskFromColor(OpaqueArgb(panel_->TransparentColor()), Qt::MaskInColor);
-    return QRegion(QBitmap::fromImage(mask));
+    if (!panel_->Transparent()) return QRect(QPoint(0, 0), LayoutGeometry().size());
+    return QRegion(QBitmap::fromImage(KeyMask()));
 }
 
 void TFormWindow::UpdateMask() {
@@ -190,7 +192,7 @@ void TFormWindow::UpdateMask() {
         }
         return;
     }
-    QImage mask = Frame().createMaskFromColor(OpaqueArgb(panel_->TransparentColor()), Qt::MaskInColor);
+    QImage mask = KeyMask();
     if (mask == maskImage_) return;
     maskImage_ = mask;
     const QRegion region(QBitmap::fromImage(devicePixelRatioF() == 1.0 ? mask : mask.scaled(size())));

@@ -103,8 +103,6 @@ TLayoutPlayer::~TLayoutPlayer() {
     if (handle_) NvDestroyWindow(handle_);
 }
 
-std::string TLayoutPlayer::Shown() const { return file_.toStdString(); }
-
 std::vector<TFormWindow*> TLayoutPlayer::Windows() const {
     std::vector<TFormWindow*> out;
     for (const auto& w : windows_) out.push_back(w.get());

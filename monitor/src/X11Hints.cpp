@@ -30,8 +30,6 @@ xcb_atom_t Atom(xcb_connection_t* c, const QByteArray& name) {
 
 }  // namespace
 
-bool RunsOnX11() { return Connection() != nullptr; }
-
 bool SetWindowManagerHints(QWidget& window, const TWindowHints& hints) {
     xcb_connection_t* c = Connection();
     if (!c) return false;

@@ -90,6 +90,9 @@ private:
     // Geometry, opacity, mask and visibility from the panel.
     void ApplyLook();
     void UpdateMask();
+    // The frame as a one-bit mask which, made a bitmap, leaves out the key
+    // colour's pixels.
+    QImage KeyMask();
     void ShowWithHints();
     void Compose();
     void Dispatch(TMouseAction action, const QPointF& position, Qt::KeyboardModifiers modifiers);

@@ -87,7 +87,6 @@ private:
     void AskAboutCommands();
     void CloseQuestion();
     void RunCommand(nv::TEdExecuteNode& execute);
-    std::string Shown() const;
 
     TServices services_;
     // The monitors, told only once the session exists: the monitor never

@@ -11,9 +11,6 @@ class QWidget;
 
 namespace nvmon {
 
-// True when the application runs on an X server (also XWayland).
-bool RunsOnX11();
-
 struct TWindowHints;
 
 // Writes the hints onto the window before it is mapped: _NET_WM_STATE
