@@ -82,6 +82,11 @@ TEST_F(MonitorX11, EachWindowModeCarriesItsHintsUnderAWindowManager) {
         GTEST_SKIP() << "needs Xvfb, openbox, xprop and xwininfo (scripts/install-deps.sh --tests)";
     env_.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // In the sanitizer build: what system libraries keep is not the monitor's.
+    const QString lsan = env_.value(QStringLiteral("LSAN_OPTIONS"));
+    env_.insert(QStringLiteral("LSAN_OPTIONS"),
+                (lsan.isEmpty() ? QString() : lsan + QLatin1Char(':')) +
+                    QStringLiteral("suppressions=" NV_MONITOR_TEST_DIR "/lsan-system.supp"));
     ASSERT_TRUE(StartServer(xvfb));
     // The socket exists before the server answers.
     ASSERT_TRUE(QTest::qWaitFor(
