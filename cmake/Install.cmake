@@ -1,7 +1,8 @@
-# Installation of the application: the editor and the tools on the path, the
-# program folder (the editor itself, the delivered plug-ins and the files it
-# reads beside itself) under lib/vorletted, the launcher entry, icon and the
-# layout file type under share/. `cpack -G DEB` packs the same tree.
+# Installation of the application: the editor, the monitor and the tools on
+# the path, the program folder (the editor and the monitor themselves, the
+# delivered plug-ins and the files they read beside themselves) under
+# lib/vorletted, the launcher entries, icons and the layout file type under
+# share/. `cpack -G DEB` packs the same tree.
 include(GNUInstallDirs)
 
 set(NV_PROGRAM_DIR lib/vorletted)
@@ -52,6 +53,23 @@ if(TARGET vorletted)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes COMPONENT application)
 endif()
 
+# The desktop monitor lives in the program folder beside the editor (which
+# starts it from there) and the plug-ins; bin/nvmonitor links to it. Its
+# launcher entry offers it for *.nml layouts beside the editor.
+if(TARGET nvmonitor)
+  file(RELATIVE_PATH _nv_to_monitor /${CMAKE_INSTALL_BINDIR} /${NV_PROGRAM_DIR}/nvmonitor)
+  install(CODE "
+    set(_link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/nvmonitor\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(REMOVE \"\${_link}\")
+    file(CREATE_LINK \"${_nv_to_monitor}\" \"\${_link}\" SYMBOLIC)
+    message(STATUS \"Installing: \${_link} -> ${_nv_to_monitor}\")" COMPONENT application)
+  install(FILES ${PROJECT_SOURCE_DIR}/desktop/nvmonitor.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT application)
+  install(FILES ${PROJECT_SOURCE_DIR}/desktop/nvmonitor.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT application)
+endif()
+
 # The package: one .deb with the application, the tools and the SDK. Its
 # dependencies are those of the libraries the binaries link (dpkg-shlibdeps),
 # plus the Qt plug-ins loaded at run time: the X11/Wayland platform and SVG icons.
@@ -62,7 +80,8 @@ set(CPACK_PACKAGE_CONTACT "The VorlettEd developers <vorletted@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "WYSIWYG editor for NML desktop-monitor layouts")
 set(CPACK_PACKAGE_DESCRIPTION "VorlettEd designs the NML layouts of a desktop system monitor:\n\
 forms, graphs and sensors drawn live by their plug-ins. Ships the editor, the\n\
-CPU-information and graph plug-ins, command-line tools and the plug-in SDK.")
+desktop monitor that plays the layouts, the CPU-information and graph\n\
+plug-ins, command-line tools and the plug-in SDK.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev qt6-qpa-plugins libqt6svg6
-  libgl-dev
+  libgl-dev libxcb1-dev
   libpugixml-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev libexpat1-dev

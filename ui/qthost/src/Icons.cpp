@@ -67,6 +67,7 @@ const QHash<QString, QString>& iconTable() {
         {QStringLiteral("FullScreenEdit"), QStringLiteral("view-fullscreen")},
         // Tools, Debug, Help
         {QStringLiteral("PlugInManager1"), QStringLiteral("nv-plugin-manager")},
+        {QStringLiteral("actionRunOnDesktop"), QStringLiteral("nv-run-desktop")},
         {QStringLiteral("ShowfullNML1"), QStringLiteral("nv-nml")},
         {QStringLiteral("ShowAddSensor1"), QStringLiteral("nv-sensor")},
         {QStringLiteral("ShowEventManager1"), QStringLiteral("nv-events")},

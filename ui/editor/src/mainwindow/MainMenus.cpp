@@ -174,6 +174,12 @@ void TveMain::createMenus() {
     PlugInManager1 = newAction(Tools1, QStringLiteral("PlugInManager1"), QStringLiteral("PlugIn Manager"));
     Tools1->addAction(PlugInManager1);
     connectCommand(PlugInManager1, this, [this] { RunPlugInManager(); });
+    actionRunOnDesktop = newAction(Tools1, QStringLiteral("actionRunOnDesktop"), QStringLiteral("Run on Desktop"),
+                                   QKeySequence(Qt::Key_F9),
+                                   QStringLiteral("Play the layout on the desktop with the monitor"));
+    Tools1->addAction(actionRunOnDesktop);
+    addAction(actionRunOnDesktop);
+    connectCommand(actionRunOnDesktop, this, [this] { RunOnDesktop(); });
 
     createDebugMenu(bar);
 
@@ -225,6 +231,8 @@ void TveMain::createToolBar() {
     ToolBar1->addAction(actionParameterDetails);
     ToolBar1->addSeparator();
     ToolBar1->addAction(FullScreenEdit);
+    ToolBar1->addAction(actionRunOnDesktop);
+    ToolBar1->widgetForAction(actionRunOnDesktop)->setAccessibleName(actionRunOnDesktop->text());
 }
 
 }  // namespace nvui

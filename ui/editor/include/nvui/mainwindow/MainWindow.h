@@ -62,6 +62,11 @@ public:
     // PlugIn Manager: as Exit without saving options, then starts the plug-in
     // manager program with "/LaunchEditor".
     bool RunPlugInManager();
+    // Run on Desktop: a modified layout is saved first (the save question;
+    // an untitled one asks for a name), then the desktop monitor beside the
+    // editor plays the file, or reloads it when it plays it already. False
+    // when nothing was started.
+    bool RunOnDesktop();
 
     // ---- file commands
     enum class TOpenMode { Open, Import };
@@ -181,6 +186,7 @@ public:
     QAction* Advanced1 = nullptr;
     QAction* Hardcore1 = nullptr;
     QAction* PlugInManager1 = nullptr;
+    QAction* actionRunOnDesktop = nullptr;
     QAction* Extendedhints1 = nullptr;
     QAction* ObjectTracer1 = nullptr;
     QAction* ShowEventPaths1 = nullptr;
