@@ -1,5 +1,6 @@
 #include <exception>
 
+#include "ReadNodes.h"
 #include "XmlUtil.h"
 #include "nvdoc/Conversions.h"
 #include "nvdoc/Errors.h"
@@ -199,10 +200,10 @@ TEdVisualNode* TEdFormNode::AddVisual(const GUID& classId, int left, int top) {
 
 void TEdFormNode::ParametersChanged(TEdRawNode* /*child*/) { ApplyParameters(); }
 
-void TEdFormNode::SetupSelf(pugi::xml_node element) {
-    detail::ReadAttribute(element, "NAME", FFormName);
+// The name was read with the element.
+void TEdFormNode::SetupSelf(TReadChildren& children) {
     if (Context().FormManager) FPanel = Context().FormManager->Add(*this);
-    LoadChildren(element);
+    LoadChildren(children);
 }
 
 void TEdFormNode::DismantleSelf() {

@@ -1,3 +1,4 @@
+#include "ReadNodes.h"
 #include "XmlUtil.h"
 #include "nvdoc/Conversions.h"
 #include "nvdoc/Errors.h"
@@ -67,8 +68,8 @@ void TEdVisualNode::ParametersChanged(TEdRawNode* /*child*/) {
     if (FPanel) FPanel->ApplyConfig();
 }
 
-void TEdVisualNode::SetupSelf(pugi::xml_node element) {
-    detail::ReadAttribute(element, "NAME", FPluginName);
+// The plug-in name was read with the element.
+void TEdVisualNode::SetupSelf(TReadChildren& children) {
     TEdFormNode* form = FindParentForm();
     if (!form) throw EDocumentError(kNoParentForm);
     const TDocumentContext& ctx = Context();
@@ -77,7 +78,7 @@ void TEdVisualNode::SetupSelf(pugi::xml_node element) {
     if (ctx.VisPlugins && !ctx.VisPlugins->FindGUIDByName(FPluginName, FClassID)) FClassID = GUID{};
     FForm = form;
     if (form->FPanel) FPanel = form->FPanel->VisualPanels().Add(FClassID, *this, false, 0, 0);
-    LoadChildren(element);
+    LoadChildren(children);
 }
 
 void TEdVisualNode::DismantleSelf() {

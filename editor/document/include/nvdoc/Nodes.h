@@ -8,17 +8,22 @@
 // objects of a subtree and must run before the subtree is destroyed
 // (DeleteChild does both). Values travel up the tree through ChildChanged,
 // parameter changes through ParametersChanged.
+//
+// Memory: the nodes of a tree and their child lists come from the tree's
+// arena (NodeArena.h) and go back to it when a node is deleted; nodes are
+// made only by AddChild, the tree's CreateRoot and the reader, and destroyed
+// only through TNodeDelete (a child list does that for its children).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <pugixml.hpp>
-
 #include <nv2/NV2PlugInTypes.h>
 #include <nvplatform/com.h>
 
+#include "NodeArena.h"
 #include "NodeTypes.h"
 #include "Services.h"
 
@@ -32,24 +37,68 @@ class TEdSensorNode;
 class TEdParameterBlockNode;
 class TEdParameterNode;
 class TEdContentNode;
+// Children read from NML text that are not yet in the tree (Reader.cpp).
+class TReadChildren;
 
-using TEdRawNodes = std::vector<std::unique_ptr<TEdRawNode>>;
+// Destroys a node made by AddChild, CreateRoot or the reader and gives its
+// memory back to its tree's arena.
+struct TNodeDelete {
+    void operator()(TEdRawNode* node) const noexcept;
+};
+using TNodePtr = std::unique_ptr<TEdRawNode, TNodeDelete>;
+
+// The children of a node in document order. The list owns them; its storage
+// comes from the arena of the owner's tree, so the owner hands the arena to
+// every call that allocates or frees (the list keeps no pointer of its own).
+class TEdRawNodes {
+public:
+    TEdRawNodes() = default;
+    TEdRawNodes(const TEdRawNodes&) = delete;
+    TEdRawNodes& operator=(const TEdRawNodes&) = delete;
+    // The owner releases the list (Release) before it goes.
+    ~TEdRawNodes() = default;
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    TEdRawNode* operator[](size_t i) const { return items_[i]; }
+    TEdRawNode* const* begin() const { return items_; }
+    TEdRawNode* const* end() const { return items_ + size_; }
+
+    // Room for n children in all.
+    void Reserve(TNodeArena* arena, size_t n);
+    void PushBack(TNodeArena* arena, TNodePtr child) {
+        if (size_ == capacity_) Reserve(arena, capacity_ ? size_t(capacity_) * 2 : 1);
+        items_[size_++] = child.release();
+    }
+    // Takes child i out; the later children move up by one.
+    TNodePtr Take(size_t i);
+    // Moves child from so that it ends at index to.
+    void Move(size_t from, size_t to);
+    // Destroys every child, first to last, and frees the storage.
+    void Release(TNodeArena* arena) noexcept;
+
+private:
+    TEdRawNode** items_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = 0;
+};
 
 struct TAttrib {
     std::string Name;
     std::string Value;
 };
 
-// Generic attributes written by the generic element writer.
+// Generic attributes written by the generic element writer. Nearly always
+// empty: the entries live outside the node until there is one.
 class TAttribList {
 public:
-    int Count() const { return int(items_.size()); }
+    int Count() const { return items_ ? int(items_->size()) : 0; }
     // A copy of entry i, or two empty texts when i is out of range.
     TAttrib GetAttrib(int i) const;
     void Add(std::string name, std::string value);
 
 private:
-    std::vector<TAttrib> items_;
+    std::unique_ptr<std::vector<TAttrib>> items_;
 };
 
 // State of one GetXML run: the text so far, the indent unit, and the indent
@@ -108,10 +157,14 @@ public:
     virtual void ChildChanged(TEdRawNode* child);
     virtual void ParametersChanged(TEdRawNode* child);
 
-    // ---- reading
-    // Creates nodes for the element's children as children of this node.
-    void LoadChildren(pugi::xml_node element);
-    virtual void SetupSelf(pugi::xml_node element);
+    // ---- reading (Reader.h): while the text is scanned each node it makes
+    // gets the attributes and the text value its class reads; SetupSelf then
+    // makes it live and loads its children, one node after the other in
+    // document order.
+    // Appends the children, each made live (SetupSelf) before the next one.
+    void LoadChildren(TReadChildren& children);
+    // Makes a node read from NML live and loads its children.
+    virtual void SetupSelf(TReadChildren& children);
     virtual void ResetName();
 
     // ---- live objects
@@ -134,6 +187,10 @@ protected:
     // First (or last) child of a kind, or nullptr.
     TEdRawNode* FirstChildOfKind(TNodeType kind) const;
     TEdRawNode* LastChildOfKind(TNodeType kind) const;
+
+    friend struct TNodeDelete;
+    // The arena of the node's tree (null outside a tree); defined in Tree.h.
+    inline TNodeArena* Arena() const;
 
     // The structure first: walking the tree then touches one cache line.
     TEdRawNodes FChildren;
@@ -159,7 +216,7 @@ class TEdNMLNode : public TEdRawNode {
 public:
     TEdNMLNode(TEdRawNode* parent, TedNV2Tree* tree);
     void SetVersion(const std::string& version) { FVersion = version; }
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
     std::string FVersion;
@@ -186,7 +243,7 @@ public:
     TEdVisualNode* AddVisual(const GUID& classId, int left, int top);
 
     void ParametersChanged(TEdRawNode* child) override;
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void DismantleSelf() override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
@@ -212,7 +269,7 @@ public:
     void CollectResult() override;
     void ChildChanged(TEdRawNode* child) override;
     void ParametersChanged(TEdRawNode* child) override;
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void DismantleSelf() override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
@@ -244,7 +301,7 @@ public:
     // "name=value|name=value" of the parameters.
     std::string GetParameterString() override;
     void ChildChanged(TEdRawNode* child) override;
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void ResetName() override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 };
@@ -254,7 +311,7 @@ public:
     TEdParameterNode(TEdRawNode* parent, TedNV2Tree* tree);
 
     std::string GetParameterString() override;
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
     // Editor hints, not used by the node model.
@@ -273,7 +330,7 @@ class TEdTextNode : public TEdRawNode {
 public:
     TEdTextNode(TEdRawNode* parent, TedNV2Tree* tree);
     void RefreshResult() override;
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
     std::string FText;
@@ -303,7 +360,7 @@ public:
     // Also the result handler of the variable item.
     void ChildChanged(TEdRawNode* child) override;
     void ParametersChanged(TEdRawNode* child) override;
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void DismantleSelf() override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
@@ -335,7 +392,7 @@ public:
 class TEdEventHandlerNode : public TEdRawNode {
 public:
     TEdEventHandlerNode(TEdRawNode* parent, TedNV2Tree* tree);
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
     std::string FTrigger;
@@ -344,7 +401,7 @@ public:
 class TEdActionNode : public TEdRawNode {
 public:
     TEdActionNode(TEdRawNode* parent, TedNV2Tree* tree);
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
     std::string FModifier;
@@ -353,7 +410,7 @@ public:
 class TEdExecuteNode : public TEdRawNode {
 public:
     TEdExecuteNode(TEdRawNode* parent, TedNV2Tree* tree);
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
     std::string FCommand;
@@ -362,7 +419,7 @@ public:
 class TEdCommentNode : public TEdRawNode {
 public:
     TEdCommentNode(TEdRawNode* parent, TedNV2Tree* tree);
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
     std::string FText;
