@@ -72,20 +72,21 @@ void TEdFormNode::ApplyParameter(const std::string& name, const std::string& val
     auto writeBack = [&](const char* param, int v) {
         if (block) block->SetParameterValue(param, std::to_string(v));
     };
-    const std::string key = UpperCaseAscii(name);
+    // The name is compared ignoring case, without making an upper-case copy.
+    auto is = [&name](std::string_view upper) { return SameTextAscii(name, upper); };
     int v = 0;
     TCoordinateKind kind = TCoordinateKind::Invalid;
     auto coordinate = [&] { kind = ParseCoordinate(value, v); };
 
-    if (key == "ALPHA") {
+    if (is("ALPHA")) {
         int alpha = 0;
         if (!TryStrToInt(value, alpha))
             throw EConvertError("'" + value + "' is not a valid integer value for the alpha of form \"" + FFormName +
                                 "\"");
         FPanel->SetAlpha(uint8_t(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha));
-    } else if (key == "COLOR") {
+    } else if (is("COLOR")) {
         FPanel->SetColor(ctx.TextToColor(value));
-    } else if (key == "LEFT") {
+    } else if (is("LEFT")) {
         coordinate();
         if (kind == TCoordinateKind::Invalid) {
             FPanel->SetLeft(0);
@@ -94,7 +95,7 @@ void TEdFormNode::ApplyParameter(const std::string& name, const std::string& val
             FPanel->SetLeft(desk.Left + v);
             if (kind == TCoordinateKind::Rounded) writeBack("left", v);
         }
-    } else if (key == "RIGHT") {
+    } else if (is("RIGHT")) {
         coordinate();
         if (kind == TCoordinateKind::Invalid) {
             FPanel->SetLeft(0);
@@ -103,7 +104,7 @@ void TEdFormNode::ApplyParameter(const std::string& name, const std::string& val
             FPanel->SetLeft(desk.Left + desk.Width - FPanel->Width() - v);
             if (kind == TCoordinateKind::Rounded) writeBack("right", v);
         }
-    } else if (key == "BOTTOM") {
+    } else if (is("BOTTOM")) {
         coordinate();
         if (kind == TCoordinateKind::Invalid) {
             FPanel->SetTop(0);
@@ -112,7 +113,7 @@ void TEdFormNode::ApplyParameter(const std::string& name, const std::string& val
             FPanel->SetTop(desk.Top + desk.Height - FPanel->Height() - v);
             if (kind == TCoordinateKind::Rounded) writeBack("bottom", v);
         }
-    } else if (key == "TOP") {
+    } else if (is("TOP")) {
         coordinate();
         if (kind == TCoordinateKind::Invalid) {
             FPanel->SetTop(0);
@@ -121,7 +122,7 @@ void TEdFormNode::ApplyParameter(const std::string& name, const std::string& val
             FPanel->SetTop(desk.Top + v);
             if (kind == TCoordinateKind::Rounded) writeBack("top", v);
         }
-    } else if (key == "HEIGHT") {
+    } else if (is("HEIGHT")) {
         coordinate();
         if (kind == TCoordinateKind::Invalid) {
             FPanel->SetHeight(100);
@@ -130,7 +131,7 @@ void TEdFormNode::ApplyParameter(const std::string& name, const std::string& val
             FPanel->SetHeight(v);
             if (kind == TCoordinateKind::Rounded) writeBack("height", v);
         }
-    } else if (key == "WIDTH") {
+    } else if (is("WIDTH")) {
         coordinate();
         if (kind == TCoordinateKind::Invalid) {
             FPanel->SetWidth(200);
@@ -139,11 +140,11 @@ void TEdFormNode::ApplyParameter(const std::string& name, const std::string& val
             FPanel->SetWidth(v);
             if (kind == TCoordinateKind::Rounded) writeBack("width", v);
         }
-    } else if (key == "SHOW") {
-        FPanel->SetVisible(UpperCaseAscii(value) == "YES");
-    } else if (key == "TRANSPARENT") {
-        FPanel->SetTransparent(UpperCaseAscii(value) == "YES");
-    } else if (key == "TRANSPARENTCOLOR") {
+    } else if (is("SHOW")) {
+        FPanel->SetVisible(SameTextAscii(value, "YES"));
+    } else if (is("TRANSPARENT")) {
+        FPanel->SetTransparent(SameTextAscii(value, "YES"));
+    } else if (is("TRANSPARENTCOLOR")) {
         FPanel->SetTransparentColor(ctx.TextToColor(value));
     }
     FPanel->Repaint();

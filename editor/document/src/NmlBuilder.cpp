@@ -7,6 +7,7 @@
 // as a DOM parser decodes them: references replaced, line ends made line
 // feeds, and white space in attribute values made blanks.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,10 +142,26 @@ void AppendDecoded(std::string& out, const uchar* b, const uchar* e, TValue kind
     flush(e);
 }
 
+// field := [b, e) for a field that is empty, as every field of a node being
+// read is at first: the string is made in place by a constructor the compiler
+// expands here (a short value is copied without a call into the library).
+void SetEmpty(std::string& field, const uchar* b, const uchar* e) {
+    std::destroy_at(&field);  // an empty string owns nothing
+    try {
+        std::construct_at(&field, b, e);
+    } catch (...) {
+        std::construct_at(&field);
+        throw;
+    }
+}
+
 // field := the decoded value of [b, e): copied once, straight from the text.
 void Assign(std::string& field, const uchar* b, const uchar* e, TValue kind) {
     if (!NeedsDecoding(b, e, kind)) {
-        field.assign(reinterpret_cast<const char*>(b), size_t(e - b));
+        if (field.empty())
+            SetEmpty(field, b, e);
+        else
+            field.assign(reinterpret_cast<const char*>(b), size_t(e - b));
         return;
     }
     field.clear();
@@ -199,11 +216,16 @@ public:
                                                       : mLoad);
         frame.Node = node;
         frame.Entry = uint32_t(entries_.size() - 1);
+        // Display, content and events keep the name as spelled (the class
+        // gave them the usual spelling already); a parameter is named so.
         switch (kind) {
         case ntDisplay:
         case ntContent:
         case ntEvents:
-        case ntParameter: node->FName.assign(reinterpret_cast<const char*>(name), size); break;
+            if (node->FName.size() != size || std::memcmp(node->FName.data(), name, size) != 0)
+                node->FName.assign(reinterpret_cast<const char*>(name), size);
+            break;
+        case ntParameter: SetEmpty(node->FName, name, name + size); break;
         default: break;
         }
     }
@@ -246,6 +268,7 @@ public:
         const TFrame& f = *top_--;
         if (!f.Node) return;
         TReadEntry& entry = entries_[f.Entry];
+        uint16_t made = f.Made;
         const bool oneText = f.Count == 1 && (f.First == cText || f.First == cCData);
         switch (f.Mode) {
         case mParameter:
@@ -261,13 +284,14 @@ public:
                     TNodeDelete()(entries_.back().Node);
                     entries_.pop_back();
                 }
+                made = 0;
             }
             break;
         case mExecute:
             if (oneText) {
                 AssignValue(static_cast<TEdExecuteNode*>(f.Node)->FCommand, f);
-                entries_[f.Entry].Load = false;
-                entries_[f.Entry].Inert = true;
+                entry.Load = false;
+                entry.Inert = true;
             }
             break;
         case mText:
@@ -276,7 +300,8 @@ public:
             break;
         default: break;
         }
-        entries_[f.Entry].Descendants = uint32_t(entries_.size() - f.Entry - 1);
+        entry.Children = made;
+        entry.Descendants = uint32_t(entries_.size() - f.Entry - 1);
     }
 
     void Text(const uchar* b, const uchar* e) { Count(*top_, cText, b, e); }
@@ -329,6 +354,8 @@ private:
         TEdRawNode* Node;
         uint32_t Entry;
         TMode Mode;
+        // The nodes made for its children (up to kManyChildren).
+        uint16_t Made;
         // The element's child nodes as a DOM counts them (up to two), and the
         // first of them.
         uint8_t Count;
@@ -358,16 +385,17 @@ private:
     }
 
     // A node for a child of the element of f.
-    TEdRawNode* Make(TNodeType kind, const TFrame& f) {
+    TEdRawNode* Make(TNodeType kind, TFrame& f) {
         TNodePtr node = MakeNode(kind, f.Node ? f.Node : owner_, tree_);
-        entries_.push_back({node.get(), 0, true, false});
+        entries_.push_back({node.get(), 0, true, false, 0});
+        if (f.Made < kManyChildren) ++f.Made;
         return node.release();
     }
 
     // A parameter read from a comment, CDATA section or instruction inside a
     // parameter block: named after the node, with no value; reading it loads
     // its (no) children.
-    void LeafParameter(const TFrame& f, const char* name, size_t size) {
+    void LeafParameter(TFrame& f, const char* name, size_t size) {
         Make(ntParameter, f)->FName.assign(name, size);
     }
 

@@ -164,11 +164,6 @@ TEdRawNode::TEdRawNode(TEdRawNode* parent, TedNV2Tree* tree, TNodeType type)
 TEdRawNode::~TEdRawNode() { FChildren.Release(Arena()); }
 
 
-const TDocumentContext& TEdRawNode::Context() const {
-    static const TDocumentContext kNone;
-    return FTree ? FTree->Context() : kNone;
-}
-
 TEdRawNode* TEdRawNode::GetChild(int i) const {
     if (i < 0 || i >= ChildCount()) return nullptr;
     return FChildren[size_t(i)];
@@ -316,12 +311,17 @@ void TEdRawNode::LoadChildren(TReadChildren& children) {
     TLoadDepth depth;
     std::vector<TReadEntry>& entries = children.Nodes().Entries;
     const size_t end = children.End();
-    size_t count = 0;
-    for (size_t i = children.Begin(); i < end; i += 1 + entries[i].Descendants) ++count;
     TNodeArena* arena = Arena();
-    FChildren.Reserve(arena, FChildren.size() + count);
+    FChildren.Reserve(arena, FChildren.size() + children.Count());
     for (size_t i = children.Begin(); i < end;) {
         TReadEntry& entry = entries[i];
+        // The nodes are made live in the order of the entries: the one a
+        // little ahead is fetched while this one is set up (a node that only
+        // needs attaching is not touched).
+        if (i + 8 < entries.size() && !entries[i + 8].Inert) {
+            const char* ahead = reinterpret_cast<const char*>(entries[i + 8].Node);
+            for (int line = 0; line < 6; ++line) __builtin_prefetch(ahead + 64 * line);
+        }
         const size_t next = i + 1 + entry.Descendants;
         // The tree owns the node from here on, live or not.
         TEdRawNode* child = std::exchange(entry.Node, nullptr);
@@ -329,7 +329,7 @@ void TEdRawNode::LoadChildren(TReadChildren& children) {
         FChildren.PushBack(arena, TNodePtr(child));
         if (FTree) FTree->SetModified(true);
         if (!entry.Inert) {
-            TReadChildren grandchildren(children.Nodes(), i + 1, next, entry.Load);
+            TReadChildren grandchildren(children.Nodes(), i);
             child->SetupSelf(grandchildren);
         }
         i = next;

@@ -26,7 +26,13 @@ struct TReadEntry {
     // Complete as read: SetupSelf would do nothing (a comment, or a
     // parameter or execute that loads no children), so it is only attached.
     bool Inert;
+    // How many of its children were read, up to kManyChildren.
+    uint16_t Children;
 };
+
+// TReadEntry::Children of a node with that many children or more: they are
+// counted when needed.
+inline constexpr uint16_t kManyChildren = 0xFFFF;
 
 // Every node read from one text, in document order (each node before its
 // children). Destroys the nodes that never reached the tree.
@@ -44,17 +50,25 @@ public:
 // first level are the node's children.
 class TReadChildren {
 public:
-    TReadChildren(TReadNodes& nodes, size_t begin, size_t end, bool load)
-        : nodes_(nodes), begin_(begin), end_(end), load_(load), top_(false) {}
+    // The children of the node of entry: the entries that follow it.
+    TReadChildren(TReadNodes& nodes, size_t entry)
+        : nodes_(nodes),
+          begin_(entry + 1),
+          end_(entry + 1 + nodes.Entries[entry].Descendants),
+          count_(nodes.Entries[entry].Children),
+          load_(nodes.Entries[entry].Load),
+          top_(false) {}
     // All the top-level nodes of a list (their parent is set when they are
     // attached; below them the scan set it).
     explicit TReadChildren(TReadNodes& nodes)
-        : nodes_(nodes), begin_(0), end_(nodes.Entries.size()), load_(true), top_(true) {}
+        : nodes_(nodes), begin_(0), end_(nodes.Entries.size()), count_(kManyChildren), load_(true), top_(true) {}
 
     TReadNodes& Nodes() const { return nodes_; }
     size_t Begin() const { return begin_; }
     size_t End() const { return end_; }
     // Whether the node's reading loads its children (TReadEntry::Load).
+    // How many children there are (the first level of the entries).
+    size_t Count() const;
     bool Load() const { return load_; }
     bool Top() const { return top_; }
 
@@ -62,9 +76,17 @@ private:
     TReadNodes& nodes_;
     size_t begin_;
     size_t end_;
+    uint16_t count_;
     bool load_;
     bool top_;
 };
+
+inline size_t TReadChildren::Count() const {
+    if (count_ != kManyChildren) return count_;
+    size_t n = 0;
+    for (size_t i = begin_; i < end_; i += 1 + nodes_.Entries[i].Descendants) ++n;
+    return n;
+}
 
 namespace detail {
 

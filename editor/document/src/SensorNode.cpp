@@ -47,16 +47,18 @@ void TEdSensorNode::RegisterIdentity() {
             break;
         }
     }
+    // "SENSOR#" + n + "|" + plug-in + "." + sensor, put together in one go.
     char number[16];
     char* numberEnd = std::to_chars(number, number + sizeof number, ++gSensorKeyCounter).ptr;
-    FVariableKey.clear();
-    FVariableKey.reserve(8 + size_t(numberEnd - number) + FPluginName.size() + FSensorName.size() + 2);
-    FVariableKey += "SENSOR#";
-    FVariableKey.append(number, size_t(numberEnd - number));
-    FVariableKey += '|';
-    FVariableKey += FPluginName;
-    FVariableKey += '.';
-    FVariableKey += FSensorName;
+    const size_t digits = size_t(numberEnd - number);
+    FVariableKey.resize(7 + digits + 1 + FPluginName.size() + 1 + FSensorName.size());
+    char* out = FVariableKey.data();
+    out = std::copy_n("SENSOR#", 7, out);
+    out = std::copy_n(number, digits, out);
+    *out++ = '|';
+    out = std::copy_n(FPluginName.data(), FPluginName.size(), out);
+    *out++ = '.';
+    std::copy_n(FSensorName.data(), FSensorName.size(), out);
     LocatePlugin();
 }
 

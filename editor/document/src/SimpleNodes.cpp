@@ -121,8 +121,14 @@ void AppendParameterText(std::string& out, const TEdParameterNode& p) {
 }  // namespace
 
 std::string TEdParameterBlockNode::GetParameterString() {
-    // One buffer for the whole text: this runs for every block read.
+    // One buffer for the whole text, sized at once: this runs for every
+    // block read (a linked parameter's number may add a few characters).
+    size_t size = 0;
+    for (const TEdRawNode* c : FChildren)
+        if (c->NodeType() == ntParameter)
+            size += c->FName.size() + 2 + static_cast<const TEdParameterNode*>(c)->FValue.size();
     std::string s;
+    s.reserve(size);
     bool first = true;
     for (const TEdRawNode* c : FChildren) {
         if (c->NodeType() != ntParameter) continue;

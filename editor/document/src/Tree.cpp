@@ -7,6 +7,15 @@
 
 namespace nv {
 
+namespace {
+
+// The context of a node outside any tree: every service missing.
+const TDocumentContext kNoDocumentContext;
+
+}  // namespace
+
+const TDocumentContext& TEdRawNode::Context() const { return FTree ? FTree->Context() : kNoDocumentContext; }
+
 TedNV2Tree::TedNV2Tree(TDocumentContext context) : FContext(std::move(context)) {}
 
 TedNV2Tree::~TedNV2Tree() {

@@ -153,14 +153,25 @@ private:
 
     static bool Is(uchar c, uint8_t cls) { return kClasses.Of[c] & cls; }
 
-    bool At(const char* literal) const {
+    template <size_t N>
+    NV_INLINE bool At(const char (&literal)[N]) const {
+        return size_t(end_ - p_) >= N - 1 && std::memcmp(p_, literal, N - 1) == 0;
+    }
+    // Names are short: compared here rather than by a call.
+    NV_INLINE static bool SameBytes(const uchar* a, const uchar* b, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    bool AtText(const char* literal) const {
         const size_t n = std::strlen(literal);
         return size_t(end_ - p_) >= n && std::memcmp(p_, literal, n) == 0;
     }
 
     // Past the bytes of class Cls from q on; the string's terminating zero is
     // in no class. A byte at a time: the runs between marks are short, and
-    // vector compares only lengthen the chain of dependent steps.
+    // vector compares only lengthen the chain of dependent steps (measured:
+    // sixteen bytes at a time made the scan of a layout a third slower).
     template <uint8_t Cls>
     NV_INLINE static const uchar* Skip(const uchar* q) {
         while (Is(*q, Cls)) ++q;
@@ -242,7 +253,7 @@ private:
     // name = "value" of the XML declaration: the start of the value, p_ after
     // its closing quote. Null when an optional name is not there.
     const uchar* PseudoAttribute(const char* name, bool required) {
-        if (!At(name)) {
+        if (!AtText(name)) {
             if (required) Unexpected(p_, std::string(", expected ") + name + " in the XML declaration");
             return nullptr;
         }
@@ -475,7 +486,7 @@ private:
         const uchar* after = p_ + open.Size;
         uint32_t cp;
         size_t n;
-        if (size_t(end_ - p_) < open.Size || std::memcmp(p_, open.At, open.Size) != 0 || Is(*after, kNameChar) ||
+        if (size_t(end_ - p_) < open.Size || !SameBytes(p_, open.At, open.Size) || Is(*after, kNameChar) ||
             (*after >= 0x80 && (n = DecodeUtf8(after, end_, cp)) && IsNonAsciiNameChar(cp)))
             Fail(Name("an element name after '</'").At, "Start-end tags mismatch");
         p_ = after;
