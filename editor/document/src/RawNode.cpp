@@ -188,7 +188,10 @@ void TEdRawNode::DeleteChild(int i) {
         failure = std::current_exception();
     }
     TNodePtr removed = FChildren.Take(size_t(i));
-    if (FTree) FTree->SetModified(true);
+    if (FTree) {
+        if (TVisualParking* parking = FTree->Parking()) parking->Removed(*removed);
+        FTree->SetModified(true);
+    }
     removed.reset();
     if (failure) std::rethrow_exception(failure);
 }

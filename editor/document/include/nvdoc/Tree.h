@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Nodes.h"
+#include "Parking.h"
 #include "Services.h"
 
 namespace nv {
@@ -53,6 +54,11 @@ public:
     // Releases every live object of the tree (once); the destructor calls it.
     void Dismantle();
 
+    // Where removed visuals park their panels while an undo may bring them
+    // back (null: they are released). Not owned; the editing history sets it.
+    void SetParking(TVisualParking* parking) { FParking = parking; }
+    TVisualParking* Parking() const { return FParking; }
+
 private:
     void ChangeModified(bool b);
 
@@ -62,6 +68,7 @@ private:
     std::unique_ptr<TEdRootNode, TNodeDelete> FRoot;
     bool FModified = false;
     bool FDismantled = false;
+    TVisualParking* FParking = nullptr;
     // Length of the last whole-document text, to size the next one at once.
     mutable size_t FLastXmlSize = 0;
 };
