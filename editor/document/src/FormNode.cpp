@@ -51,9 +51,23 @@ void TEdFormNode::ApplyParameters() {
     TEdParameterBlockNode* block = GetParameters();
     std::string s = block ? block->GetParameterString() : std::string();
     std::exception_ptr firstFailure;
-    for (const NameValuePair& p : SplitNameValuePairs(s)) {
+    // The text split at "|" into fields and each at "=" into name and value
+    // (up to a second "="), as SplitNameValuePairs does, without copies.
+    const std::string_view text = s;
+    for (size_t start = 0; start <= text.size();) {
+        size_t bar = text.find('|', start);
+        if (bar == std::string_view::npos) bar = text.size();
+        const std::string_view field = text.substr(start, bar - start);
+        start = bar + 1;
+        if (field.empty()) continue;
+        const size_t eq = field.find('=');
+        std::string_view value;
+        if (eq != std::string_view::npos) {
+            const size_t eq2 = field.find('=', eq + 1);
+            value = field.substr(eq + 1, eq2 == std::string_view::npos ? std::string_view::npos : eq2 - eq - 1);
+        }
         try {
-            ApplyParameter(p.Name, p.Value);
+            ApplyParameter(field.substr(0, eq), value);
         } catch (const Exception&) {
             if (!firstFailure) firstFailure = std::current_exception();
         }
@@ -61,7 +75,7 @@ void TEdFormNode::ApplyParameters() {
     if (firstFailure) std::rethrow_exception(firstFailure);
 }
 
-void TEdFormNode::ApplyParameter(const std::string& name, const std::string& value) {
+void TEdFormNode::ApplyParameter(std::string_view name, std::string_view value) {
     // Without a panel (a headless document) there is nothing to apply and
     // nothing to repair.
     if (!FPanel) return;
@@ -81,8 +95,8 @@ void TEdFormNode::ApplyParameter(const std::string& name, const std::string& val
     if (is("ALPHA")) {
         int alpha = 0;
         if (!TryStrToInt(value, alpha))
-            throw EConvertError("'" + value + "' is not a valid integer value for the alpha of form \"" + FFormName +
-                                "\"");
+            throw EConvertError("'" + std::string(value) + "' is not a valid integer value for the alpha of form \"" +
+                                FFormName + "\"");
         FPanel->SetAlpha(uint8_t(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha));
     } else if (is("COLOR")) {
         FPanel->SetColor(ctx.TextToColor(value));

@@ -182,7 +182,7 @@ class TNodeBuilder {
 public:
     TNodeBuilder(TReadTarget target, TedNV2Tree* tree, TEdRawNode* owner, TReadNodes& out)
         : target_(target), tree_(tree), owner_(owner), entries_(out.Entries) {
-        stack_.resize(64);
+        stack_.resize(16);
         top_ = stack_.data();
         *top_ = TFrame{};
         top_->Mode = target == TReadTarget::Document ? mLoad : mOutside;

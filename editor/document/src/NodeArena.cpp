@@ -7,12 +7,17 @@ namespace nv {
 
 namespace {
 
+constexpr size_t kMinBlock = size_t(4) << 10;
 constexpr size_t kMaxBlock = size_t(4) << 20;
 
 }  // namespace
 
 TNodeArena::~TNodeArena() {
     for (TBlock& block : blocks_) Unpoison(block.Memory.get(), block.Size);
+}
+
+void TNodeArena::Expect(size_t bytes) {
+    if (blocks_.empty()) nextBlock_ = std::clamp(bytes, kMinBlock, kMaxBlock);
 }
 
 void* TNodeArena::Carve(size_t bytes) {

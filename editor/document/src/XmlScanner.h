@@ -80,7 +80,9 @@ class TXmlScanner {
 public:
     // text must be followed by a zero byte (a std::string's data is).
     TXmlScanner(std::string_view text, Sink& sink)
-        : begin_(reinterpret_cast<const uchar*>(text.data())), end_(begin_ + text.size()), p_(begin_), sink_(sink) {}
+        : begin_(reinterpret_cast<const uchar*>(text.data())), end_(begin_ + text.size()), p_(begin_), sink_(sink) {
+        open_.reserve(32);  // deeper documents are rare: one allocation
+    }
 
     void Run() {
         if (At("\xEF\xBB\xBF")) p_ += 3;

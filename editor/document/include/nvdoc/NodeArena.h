@@ -49,6 +49,10 @@ public:
     // Gives back what Allocate(bytes) returned, with the same size.
     void Free(void* p, size_t bytes) noexcept;
 
+    // Sizes the first block for about bytes of nodes (before any is made):
+    // a small document then takes a small block, a large one few blocks.
+    void Expect(size_t bytes);
+
     // What the arena holds from the system, and what of it is handed out.
     size_t BytesReserved() const { return reserved_; }
     size_t BytesInUse() const { return inUse_; }
@@ -93,7 +97,7 @@ private:
     TFreePiece* free_[kClasses] = {};
     char* cursor_ = nullptr;
     char* limit_ = nullptr;
-    size_t nextBlock_ = size_t(64) << 10;
+    size_t nextBlock_ = size_t(16) << 10;
     struct TBlock {
         std::unique_ptr<char[]> Memory;
         size_t Size;

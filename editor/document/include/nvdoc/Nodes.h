@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nv2/NV2PlugInTypes.h>
@@ -233,7 +234,7 @@ public:
     // applied and the first failure is raised at the end.
     void ApplyParameters();
     // Applies one parameter to the panel; nothing when the form has no panel.
-    void ApplyParameter(const std::string& name, const std::string& value);
+    void ApplyParameter(std::string_view name, std::string_view value);
     // Makes a new form live with its panel, parameter block, content and the
     // default parameters at (left, top); -1 stands for 200.
     void InitNewForm(int left, int top);
