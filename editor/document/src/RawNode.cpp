@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -127,12 +128,13 @@ std::unique_ptr<TEdRootNode, TNodeDelete> MakeRootNode(TedNV2Tree* tree) {
 // ---------------------------------------------------------------- TEdRawNodes
 
 void TEdRawNodes::Reserve(TNodeArena* arena, size_t n) {
-    if (n <= capacity_) return;
-    auto** items = static_cast<TEdRawNode**>(TNodeArena::Allocate(arena, n * sizeof(TEdRawNode*)));
+    if (n <= Capacity()) return;
+    const int log = std::bit_width(n - 1);
+    auto** items = static_cast<TEdRawNode**>(TNodeArena::Allocate(arena, (size_t(1) << log) * sizeof(TEdRawNode*)));
     if (size_) std::memcpy(items, items_, size_ * sizeof(TEdRawNode*));
-    if (items_) TNodeArena::Free(arena, items_, capacity_ * sizeof(TEdRawNode*));
+    if (items_) TNodeArena::Free(arena, items_, Capacity() * sizeof(TEdRawNode*));
     items_ = items;
-    capacity_ = uint32_t(n);
+    capacityLog_ = uint8_t(log);
 }
 
 TNodePtr TEdRawNodes::Take(size_t i) {
@@ -151,15 +153,16 @@ void TEdRawNodes::Move(size_t from, size_t to) {
 
 void TEdRawNodes::Release(TNodeArena* arena) noexcept {
     for (uint32_t i = 0; i < size_; ++i) TNodeDelete()(items_[i]);
-    if (items_) TNodeArena::Free(arena, items_, capacity_ * sizeof(TEdRawNode*));
+    if (items_) TNodeArena::Free(arena, items_, Capacity() * sizeof(TEdRawNode*));
     items_ = nullptr;
-    size_ = capacity_ = 0;
+    size_ = 0;
+    capacityLog_ = 0;
 }
 
 // ---------------------------------------------------------------- TEdRawNode
 
 TEdRawNode::TEdRawNode(TEdRawNode* parent, TedNV2Tree* tree, TNodeType type)
-    : FParent(parent), FTree(tree), FNodeType(type) {}
+    : FNodeType(type), FParent(parent), FTree(tree) {}
 
 TEdRawNode::~TEdRawNode() { FChildren.Release(Arena()); }
 

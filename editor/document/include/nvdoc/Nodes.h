@@ -68,7 +68,7 @@ public:
     // Room for n children in all.
     void Reserve(TNodeArena* arena, size_t n);
     void PushBack(TNodeArena* arena, TNodePtr child) {
-        if (size_ == capacity_) Reserve(arena, capacity_ ? size_t(capacity_) * 2 : 1);
+        if (size_ == Capacity()) Reserve(arena, size_t(size_) + 1);
         items_[size_++] = child.release();
     }
     // Takes child i out; the later children move up by one.
@@ -79,9 +79,13 @@ public:
     void Release(TNodeArena* arena) noexcept;
 
 private:
+    // Room for a power of two of children, kept as its exponent: the list
+    // takes 13 bytes, and the node's kind fits in what is left of 16.
+    size_t Capacity() const { return items_ ? size_t(1) << capacityLog_ : 0; }
+
     TEdRawNode** items_ = nullptr;
     uint32_t size_ = 0;
-    uint32_t capacity_ = 0;
+    uint8_t capacityLog_ = 0;
 };
 
 struct TAttrib {
@@ -194,10 +198,10 @@ protected:
     inline TNodeArena* Arena() const;
 
     // The structure first: walking the tree then touches one cache line.
-    TEdRawNodes FChildren;
+    [[no_unique_address]] TEdRawNodes FChildren;
+    const TNodeType FNodeType;
     TEdRawNode* FParent;
     TedNV2Tree* FTree;
-    const TNodeType FNodeType;
 
 public:
     // Element name for the generic writer.
