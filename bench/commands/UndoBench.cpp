@@ -3,8 +3,9 @@
 // graphs; each the median of single operations. Goals: an undo costs at most
 // twice its command, and each figure stays within 1.5x between the two
 // layouts (the cost follows what changed, not the document). Then the memory
-// of 100 steps of history on the larger layout: the history's own count and
-// the growth of the resident set.
+// of 100 steps of history on the larger layout: the history's own count (the
+// parked panels of the deleted visuals included) and the growth of the
+// resident set.
 //
 // The delivered plug-ins are registered in a registry of the program's own
 // (a temporary folder), as an installer would register them.
@@ -120,7 +121,8 @@ void HistoryMemory(const fs::path& layout, int forms) {
                 kVisualsPerForm);
     std::printf("   history holds %zu steps, %.1f KiB by its own count; resident set grew by %ld KiB\n",
                 stack.Count(), double(stack.Bytes()) / 1024.0, after - before);
-    std::printf("   (the deleted objects' live parts were released: panels, plug-in instances, sensor items)\n");
+    std::printf("   (each step keeps the deleted visual's panel with its plug-in instance for the undo;\n"
+                "    its sensor items were released)\n");
 }
 
 }  // namespace

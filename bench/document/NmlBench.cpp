@@ -1,12 +1,24 @@
 // Reading and writing a large layout against pugixml alone on the same text.
-// Goals: ReadDocument within 3x of pugixml's parse, writing within 2x of
-// pugixml's save of the same DOM, and writing linear in the document's size.
+// Goals: ReadDocument within 2.5x of pugixml's parse, on the generated layout
+// of about 5 MB and on the example that ships with the editor; the memory of
+// reading a layout of about 50 MB within 3x of the file's size; writing
+// within 2x of pugixml's save of the same DOM, and linear in the document's
+// size.
+//
+// Memory is measured in a process of its own that only reads the file:
+// the growth of its peak resident set while ReadDocument reads (the file's
+// text, the scan, the tree), and what the tree keeps afterwards by the heap's
+// own count.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -190,6 +202,15 @@ const std::string& Layout() {
     return text;
 }
 
+// The example layout that ships with the editor.
+const std::string& Example() {
+    static const std::string text = [] {
+        std::ifstream in(NV_EXAMPLE_LAYOUT, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    return text;
+}
+
 constexpr unsigned kPugiFlags = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments;
 
 struct StringWriter : pugi::xml_writer {
@@ -247,6 +268,34 @@ void BM_ReadDocumentHeadless(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
+// The example is small: reads go in batches, so that pausing the clock for
+// closing the documents weighs nothing against them.
+constexpr int kExampleBatch = 64;
+
+void BM_PugixmlParseExample(benchmark::State& state) {
+    const std::string& text = Example();
+    for (auto _ : state) {
+        for (int i = 0; i < kExampleBatch; ++i) {
+            pugi::xml_document doc;
+            auto r = doc.load_buffer(text.data(), text.size(), kPugiFlags);
+            benchmark::DoNotOptimize(r);
+        }
+    }
+}
+
+void BM_ReadDocumentExample(benchmark::State& state) {
+    const std::string& text = Example();
+    auto services = std::make_unique<BenchServices>();
+    std::vector<std::unique_ptr<TedNV2Tree>> trees;
+    trees.reserve(kExampleBatch);
+    for (auto _ : state) {
+        for (int i = 0; i < kExampleBatch; ++i) trees.push_back(ReadDocumentText(text, services->Context()));
+        state.PauseTiming();
+        trees.clear();
+        state.ResumeTiming();
+    }
+}
+
 void BM_PugixmlSave(benchmark::State& state) {
     pugi::xml_document doc;
     doc.load_buffer(Layout().data(), Layout().size(), pugi::parse_default | pugi::parse_comments);
@@ -287,6 +336,8 @@ void BM_WriteScaling(benchmark::State& state) {
 BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDocumentHeadless)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlParseExample)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadDocumentExample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PugixmlSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteScaling)->RangeMultiplier(2)->Range(kForms / 8, kForms)->Complexity(benchmark::oN)->Unit(
@@ -328,13 +379,73 @@ void PrintRatio(const RatioReporter& rep, const char* ours, const char* limit, d
     double a = rep.Time(ours), b = rep.Time(limit);
     if (a < 0 || b <= 0) return;
     double ratio = a / b;
-    std::printf("%-44s %6.2fx  (goal <= %.0fx)  %s\n", what, ratio, goal, ratio <= goal ? "met" : "NOT MET");
+    std::printf("%-44s %6.2fx  (goal <= %.1fx)  %s\n", what, ratio, goal, ratio <= goal ? "met" : "NOT MET");
+}
+
+// ---- memory, in a process of its own
+
+long StatusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
+    return -1;
+}
+
+size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// --measure-memory=FILE: reads FILE without services and prints its size,
+// the growth of the peak resident set, the heap the tree keeps and the part
+// of it in the tree's arena, in bytes.
+int MeasureMemory(const std::string& file) {
+    const long before = StatusKiB("VmRSS:");
+    const size_t heapBefore = HeapInUse();
+    auto tree = ReadDocument(std::filesystem::path(file), TDocumentContext());
+    const long peak = StatusKiB("VmHWM:");
+    const size_t heapAfter = HeapInUse();
+    std::printf("%llu %lld %llu %llu\n", static_cast<unsigned long long>(std::filesystem::file_size(file)),
+                static_cast<long long>(peak - before) * 1024, static_cast<unsigned long long>(heapAfter - heapBefore),
+                static_cast<unsigned long long>(tree->Arena().BytesReserved()));
+    return 0;
+}
+
+void PrintMemory(const char* program) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("nml_bench_" + std::to_string(getpid()) + ".nml");
+    {
+        std::ofstream out(file, std::ios::binary);
+        const std::string text = MakeLayout(kForms * 10);
+        out.write(text.data(), std::streamsize(text.size()));
+    }
+    const std::string command = std::string(program) + " --measure-memory=" + file.string();
+    FILE* child = popen(command.c_str(), "r");
+    unsigned long long size = 0, peak = 0, tree = 0, arena = 0;
+    const bool ok = child && std::fscanf(child, "%llu %llu %llu %llu", &size, &peak, &tree, &arena) == 4;
+    if (child) pclose(child);
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    if (!ok || size == 0) {
+        std::printf("memory: not measured\n");
+        return;
+    }
+    const double mb = 1e6, ratio = double(peak) / double(size);
+    std::printf("memory reading a %.1f MB layout (without services):\n", double(size) / mb);
+    std::printf("  %-42s %6.2fx  (goal <= 3x)  %s   %.1f MB\n", "peak resident set growth / file size", ratio,
+                ratio <= 3 ? "met" : "NOT MET", double(peak) / mb);
+    std::printf("  %-42s %6.2fx                   %.1f MB (arena %.1f MB)\n", "heap the tree keeps / file size",
+                double(tree) / double(size), double(tree) / mb, double(arena) / mb);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --write-layout=FILE saves the generated layout for runs by hand.
+    // --write-layout=FILE saves the generated layout for runs by hand;
+    // --measure-memory=FILE is the memory figure's own process.
+    bool memory = true;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a.rfind("--write-layout=", 0) == 0) {
@@ -343,21 +454,31 @@ int main(int argc, char** argv) {
             std::fwrite(Layout().data(), 1, Layout().size(), f);
             return std::fclose(f) == 0 ? 0 : 1;
         }
+        if (a.rfind("--measure-memory=", 0) == 0) return MeasureMemory(a.substr(17));
+        if (a == "--no-memory") memory = false;
     }
     // Keep freed memory in the process: otherwise every iteration of a
     // benchmark that frees its large buffers pays for fresh pages from the
     // kernel, which on a virtual machine costs more than the parse itself.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    // Our own flags are not the benchmark library's.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) != "--no-memory") argv[kept++] = argv[i];
+    argc = kept;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("layout: %.2f MB, %d forms, %d visuals, %d sensors\n", double(Layout().size()) / 1e6, kForms,
                 kForms * 10, kForms * 20);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatio(reporter, "BM_ReadDocument", "BM_PugixmlParse", 3, "ReadDocument / pugixml parse");
-    PrintRatio(reporter, "BM_ReadDocumentHeadless", "BM_PugixmlParse", 3, "ReadDocument without services / parse");
+    PrintRatio(reporter, "BM_ReadDocument", "BM_PugixmlParse", 2.5, "ReadDocument / pugixml parse");
+    PrintRatio(reporter, "BM_ReadDocumentHeadless", "BM_PugixmlParse", 2.5, "ReadDocument without services / parse");
+    PrintRatio(reporter, "BM_ReadDocumentExample", "BM_PugixmlParseExample", 2.5,
+               "ReadDocument / pugixml parse, the example");
     PrintRatio(reporter, "BM_WriteDocument", "BM_PugixmlSave", 2, "writing / pugixml save of the same DOM");
+    if (memory) PrintMemory(std::filesystem::read_symlink("/proc/self/exe").c_str());
     benchmark::Shutdown();
     return 0;
 }

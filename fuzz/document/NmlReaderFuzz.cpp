@@ -1,7 +1,10 @@
 // Any bytes in: reading either gives a tree or raises one of the document's
 // exceptions; nothing a reading made live outlives its tree; whatever reads,
 // writes to a text that reads back, and writing settles on the same bytes.
-// And no text that a conforming XML parser (expat) refuses is read.
+// No text that a conforming XML parser (expat) refuses is read. And the
+// one-pass reader reads what a walk over the DOM of the same text reads
+// (DomReference.h): the same nodes with the same values, or the same
+// refusal with the same message.
 #include <expat.h>
 
 #include <cstdio>
@@ -13,6 +16,8 @@
 #include <nvdoc/Conversions.h>
 #include <nvdoc/Reader.h>
 #include <nvdoc/Tree.h>
+
+#include "DomReference.h"
 
 namespace {
 
@@ -187,12 +192,6 @@ struct Services {
 // Our reader may refuse more than expat (an internal document type subset,
 // names that only the newest edition of XML allows), never less.
 void CheckAgainstExpat(std::string_view input) {
-    TNmlDocument parsed;
-    try {
-        parsed.LoadText(input);
-    } catch (const ENmlSyntaxError&) {
-        return;
-    }
     XML_Parser parser = XML_ParserCreate(nullptr);
     if (!parser) Fail("expat cannot create a parser");
     const bool ok = XML_Parse(parser, input.data(), int(input.size()), 1) == XML_STATUS_OK;
@@ -213,11 +212,36 @@ bool HasElementAtTop(const TedNV2Tree& tree) {
     return false;
 }
 
+// The reader against the walk over the DOM of the text.
+void CheckAgainstDomWalk(std::string_view input) {
+    std::string expected, actual;
+    TNmlDocument parsed;
+    try {
+        parsed.LoadText(input);
+        expected = domref::TDomReader().Read(parsed.Document());
+    } catch (const ENmlSyntaxError& e) {
+        expected = "refused: " + e.ParserMessage();
+    }
+    if (expected.rfind("refused: ", 0) != 0) CheckAgainstExpat(input);
+    try {
+        actual = domref::ListTree(*ReadDocumentText(input, TDocumentContext()));
+    } catch (const ENmlSyntaxError& e) {
+        // Too deep a nesting stops the reading of a well-formed text.
+        actual = (e.Line ? "refused: " : "stopped: ") + e.ParserMessage();
+    } catch (const Exception& e) {
+        actual = std::string("stopped: ") + e.what();
+    }
+    if (actual != expected) {
+        std::fprintf(stderr, "DOM walk:\n%s\nreader:\n%s\n", expected.c_str(), actual.c_str());
+        Fail("the reader and the walk over the DOM read different things");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    CheckAgainstExpat(input);
+    CheckAgainstDomWalk(input);
     std::string written;
     bool hasElement = false;
     {

@@ -73,6 +73,33 @@ struct FakeVisualPanelList : IVisualPanelList {
                 return;
             }
     }
+    // A list that parks (CanPark) keeps the panel object in the parked one.
+    struct Parked : IParkedVisual {
+        std::unique_ptr<FakeVisualPanel> Panel;
+        GUID ClassId() const override { return Panel->ClassId; }
+        size_t Bytes() const override { return sizeof(FakeVisualPanel); }
+    };
+    bool CanPark = false;
+    std::unique_ptr<IParkedVisual> Park(TEdVisualNode& node) override {
+        if (!CanPark) return IVisualPanelList::Park(node);
+        for (size_t i = 0; i < Panels.size(); ++i)
+            if (Panels[i]->Node == &node) {
+                auto parked = std::make_unique<Parked>();
+                parked->Panel = std::move(Panels[i]);
+                parked->Panel->Node = nullptr;
+                Panels.erase(Panels.begin() + long(i));
+                return parked;
+            }
+        return nullptr;
+    }
+    IVisualPanel* Unpark(std::unique_ptr<IParkedVisual>& parked, TEdVisualNode& node) override {
+        auto* ours = dynamic_cast<Parked*>(parked.get());
+        if (!ours) return nullptr;
+        ours->Panel->Node = &node;
+        Panels.push_back(std::move(ours->Panel));
+        parked.reset();
+        return Panels.back().get();
+    }
 };
 
 struct FakeFormPanel : IFormPanel {

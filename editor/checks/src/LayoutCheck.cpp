@@ -64,11 +64,12 @@ std::vector<TProblem> CheckParsed(const TNmlDocument& document, std::string_view
         tree = ReadDocument(document, TDocumentContext());
     } catch (const std::exception&) {
         // What stopped the reader is told and taken out; the rest is read again.
-        placed = detail::RefuseUnreadable(document);
+        std::string readable;
+        placed = detail::RefuseUnreadable(document, readable);
         for (const detail::TPlacedProblem& p : placed) refused.push_back(p.Offset);
         std::sort(refused.begin(), refused.end());
         try {
-            tree = ReadDocument(document, TDocumentContext());
+            tree = ReadDocumentText(readable, TDocumentContext());
         } catch (const std::exception& e) {
             placed.push_back({0, TSeverity::Error, std::string("the layout cannot be read: ") + e.what()});
             return Positioned(std::move(placed), text);
@@ -92,26 +93,24 @@ std::vector<TProblem> CheckParsed(const TNmlDocument& document, std::string_view
 
 std::vector<TProblem> CheckLayoutText(std::string_view text, const TCheckCatalog& catalog) {
     TNmlDocument document;
-    std::string source;
     try {
-        document.LoadText(text, &source);
+        document.LoadText(text);
     } catch (const ENmlSyntaxError& e) {
         return {{std::max(e.Line, 1), std::max(e.Column, 1), TSeverity::Error, e.ParserMessage()}};
     }
-    return CheckParsed(document, source, catalog);
+    return CheckParsed(document, document.Text(), catalog);
 }
 
 std::vector<TProblem> CheckLayoutFile(const std::filesystem::path& file, const TCheckCatalog& catalog) {
     TNmlDocument document;
-    std::string source;
     try {
-        document.LoadFile(file, &source);
+        document.LoadFile(file);
     } catch (const ENmlSyntaxError& e) {
         return {{std::max(e.Line, 1), std::max(e.Column, 1), TSeverity::Error, e.ParserMessage()}};
     } catch (const EFileError& e) {
         return {AtStart(TSeverity::Error, e.what())};
     }
-    return CheckParsed(document, source, catalog);
+    return CheckParsed(document, document.Text(), catalog);
 }
 
 }  // namespace nv

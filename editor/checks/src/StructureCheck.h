@@ -19,8 +19,9 @@ struct TPlacedProblem {
 };
 
 // Walks the document as the reader does and reports the visuals outside a
-// form and the elements nested beyond the reader's limit; they are removed
-// from the document, so that the rest can be read and checked.
-std::vector<TPlacedProblem> RefuseUnreadable(const TNmlDocument& document);
+// form and the elements nested beyond the reader's limit. readable receives
+// the document's text with those elements blanked out (line ends and every
+// other byte's offset kept), so that the rest can be read and checked.
+std::vector<TPlacedProblem> RefuseUnreadable(const TNmlDocument& document, std::string& readable);
 
 }  // namespace nv::detail

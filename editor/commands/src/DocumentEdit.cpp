@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <exception>
+#include <functional>
 
 #include <nvdoc/Conversions.h>
 
@@ -10,16 +12,22 @@ namespace nv {
 // ---------------------------------------------------------------- history
 
 TEditHistory::TEditHistory(TEditorSession& session, size_t maxSteps) : session_(session), stack_(maxSteps) {
+    session_.Tree().SetParking(&parking_);
     session_.SetOnDocumentReplaced([this] {
         locationEdit_.reset();
+        // The steps of the old document go, and the panels parked in them.
         stack_.Clear();
+        session_.Tree().SetParking(&parking_);
     });
     session_.SetOnDocumentSaved([this] { stack_.SetClean(); });
     session_.FormManager().Environment().LocationEdits = this;
+    session_.FormManager().Environment().Paints = &paints_;
 }
 
 TEditHistory::~TEditHistory() {
+    session_.Tree().SetParking(nullptr);
     session_.FormManager().Environment().LocationEdits = nullptr;
+    session_.FormManager().Environment().Paints = nullptr;
     session_.SetOnDocumentReplaced({});
     session_.SetOnDocumentSaved({});
 }
@@ -28,24 +36,30 @@ void TEditHistory::SyncModified() { session_.Tree().SetModified(!stack_.IsClean(
 
 void TEditHistory::Undo() {
     if (open_) return;  // never in the middle of a command
-    try {
-        stack_.Undo(session_.Tree(), session_.Selection());
-    } catch (...) {
-        SyncModified();
-        throw;
-    }
-    SyncModified();
+    Run([this] { stack_.Undo(session_.Tree(), session_.Selection()); });
 }
 
 void TEditHistory::Redo() {
     if (open_) return;
+    Run([this] { stack_.Redo(session_.Tree(), session_.Selection()); });
+}
+
+void TEditHistory::Run(const std::function<void()>& step) {
+    // Every visual the step touches paints once, when it is done.
+    std::exception_ptr failure;
+    paints_.Begin();
     try {
-        stack_.Redo(session_.Tree(), session_.Selection());
+        step();
     } catch (...) {
-        SyncModified();
-        throw;
+        failure = std::current_exception();
+    }
+    try {
+        paints_.End();
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
     }
     SyncModified();
+    if (failure) std::rethrow_exception(failure);
 }
 
 namespace {
@@ -119,8 +133,10 @@ const TEdRawNode* TDocumentEdit::ParametersOf(const TEdRawNode& node) {
 void TDocumentEdit::WillRemove(const TEdRawNode& node) {
     TDocumentEdit& target = Target();
     if (!node.Parent()) return;
-    target.step_->Changes.push_back(
-        std::make_unique<TSubtreeChange>(false, PathOf(*node.Parent()), node.GetIndex(), node.GetXML()));
+    auto change = std::make_unique<TSubtreeChange>(false, PathOf(*node.Parent()), node.GetIndex(), node.GetXML());
+    // The visuals of the node keep their plug-in instances for an undo.
+    history_.parking_.Watch(node, change->Parked());
+    target.step_->Changes.push_back(std::move(change));
 }
 
 void TDocumentEdit::Inserted(const TEdRawNode& node) {
@@ -152,6 +168,8 @@ void TDocumentEdit::Commit() {
     }
     done_ = true;
     if (history_.open_ == this) history_.open_ = nullptr;
+    // What was about to leave and did not, parks no more.
+    history_.parking_.UnwatchAll();
     TedNV2Tree& tree = history_.session_.Tree();
     // A block that is still where it was gets its new values; one that went
     // away in the same action is recorded by its removal.

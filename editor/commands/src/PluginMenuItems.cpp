@@ -45,9 +45,9 @@ void TEditorCommands::RunPluginMenuItem(int index) {
     if (FAILED(menu->GetMenuItemNML(uint8_t(index), &answer)) || !answer || !*answer) return;
     std::string text = answer;  // the plug-in keeps its own text
     if (UpperCaseAscii(text.substr(0, 5)) != "<NML>") text = "<nml>" + text + "</nml>";
-    TNmlDocument parsed;
+    std::string wrapper;
     try {
-        parsed.LoadText(text);
+        wrapper = ReadWrapperName(text);
     } catch (const std::exception&) {
         session_.Messages().Warning("The plugin returned invalid NML. Please inform the plugin coder.");
         return;
@@ -65,10 +65,7 @@ void TEditorCommands::RunPluginMenuItem(int index) {
             for (int i = before; i < content->ChildCount(); ++i) edit.Inserted(*content->GetChild(i));
     };
     try {
-        for (pugi::xml_node element : parsed.Document().children()) {
-            if (element.type() != pugi::node_element || !SameTextAscii(element.name(), "NML")) continue;
-            content->LoadChildren(element);
-        }
+        if (SameTextAscii(wrapper, "NML")) LoadChildrenText(*content, text);
     } catch (...) {
         record();
         throw;

@@ -34,12 +34,43 @@ bool SameNodeText(std::string_view a, std::string_view b) {
 
 // ---------------------------------------------------------------- subtrees
 
+namespace {
+
+// Offers a lot of parked visuals to the visuals read while it lives; what
+// none of them took is released when it ends.
+class TOffer {
+public:
+    TOffer(TVisualParking* parking, TParkedVisuals& lot) : parking_(parking) {
+        if (parking_) parking_->Offer(lot);
+    }
+    ~TOffer() {
+        if (parking_) parking_->Withdraw();
+    }
+    TOffer(const TOffer&) = delete;
+    TOffer& operator=(const TOffer&) = delete;
+
+private:
+    TVisualParking* parking_;
+};
+
+}  // namespace
+
+size_t TSubtreeChange::Bytes() const {
+    size_t n = sizeof(*this) + xml_.capacity() + parent_.capacity() * sizeof(int);
+    for (const auto& p : parked_) n += p ? p->Bytes() : 0;
+    return n;
+}
+
 void TSubtreeChange::Put(TedNV2Tree& tree) {
     TEdRawNode& parent = Required(tree, parent_);
     if (index_ < 0 || index_ > parent.ChildCount())
         throw EHistoryOutOfStep("Location: TUndoStack\r\nError: The place of the node is gone");
     const int before = parent.ChildCount();
-    LoadFragment(parent, "<nml>" + xml_ + "</nml>");
+    {
+        // The visuals read take the panels they left behind.
+        TOffer offer(tree.Parking(), parked_);
+        LoadFragment(parent, "<nml>" + xml_ + "</nml>");
+    }
     // The text is one node; it arrives at the end and moves to its place.
     if (parent.ChildCount() == before + 1) parent.MoveChild(before, index_);
 }
@@ -50,9 +81,18 @@ void TSubtreeChange::Take(TedNV2Tree& tree) {
         throw EHistoryOutOfStep("Location: TUndoStack\r\nError: The node to take away is gone");
     // Only the node this step recorded goes: another one in its place means
     // the document is out of step with the history.
-    if (!SameNodeText(parent.GetChild(index_)->GetXML(), xml_))
+    TEdRawNode& node = *parent.GetChild(index_);
+    if (!SameNodeText(node.GetXML(), xml_))
         throw EHistoryOutOfStep("Location: TUndoStack\r\nError: Another node lies where the node to take away was");
-    parent.DeleteChild(index_);
+    // Its visuals park here until the subtree is put back.
+    TVisualParking* parking = tree.Parking();
+    if (parking) parking->Watch(node, parked_);
+    try {
+        parent.DeleteChild(index_);
+    } catch (...) {
+        if (parking) parking->Removed(node);
+        throw;
+    }
 }
 
 namespace {
@@ -187,7 +227,7 @@ void TUndoStack::Push(std::unique_ptr<TUndoStep> step) {
     if (!step || step->Changes.empty()) return;
     // Steps that could be redone are gone; so is a clean state among them.
     while (steps_.size() > index_) {
-        bytes_ -= steps_.back()->Bytes();
+        bytes_ -= steps_.back()->Counted;
         steps_.pop_back();
     }
     if (clean_ > index_) cleanLost_ = true;
@@ -200,24 +240,30 @@ void TUndoStack::Push(std::unique_ptr<TUndoStep> step) {
         bool fits = true;
         for (size_t i = 0; fits && i < top->Changes.size(); ++i) fits = top->Changes[i]->CanAbsorb(*step->Changes[i]);
         if (fits) {
-            const size_t oldBytes = top->Bytes();
             for (size_t i = 0; i < top->Changes.size(); ++i) top->Changes[i]->Absorb(*step->Changes[i]);
             top->SelectionAfter = std::move(step->SelectionAfter);
-            bytes_ = bytes_ - oldBytes + top->Bytes();
+            Recount(*top);
             Changed();
             return;
         }
     }
     mergeOpen_ = !step->MergeKey.empty();
-    bytes_ += step->Bytes();
+    step->Counted = 0;
+    Recount(*step);
     steps_.push_back(std::move(step));
     ++index_;
     while (steps_.size() > maxSteps_ || (bytes_ > maxBytes_ && steps_.size() > 1)) DropOldest();
     Changed();
 }
 
+void TUndoStack::Recount(TUndoStep& step) {
+    bytes_ -= step.Counted;
+    step.Counted = step.Bytes();
+    bytes_ += step.Counted;
+}
+
 void TUndoStack::DropOldest() {
-    bytes_ -= steps_.front()->Bytes();
+    bytes_ -= steps_.front()->Counted;
     steps_.erase(steps_.begin());
     --index_;
     if (clean_ == 0) cleanLost_ = true;
@@ -266,6 +312,7 @@ void TUndoStack::Undo(TedNV2Tree& tree, TSelect& selection) {
             if (!failure) failure = std::current_exception();
         }
     }
+    Recount(step);
     SelectPaths(tree, selection, step.SelectionBefore);
     Changed();
     if (failure) std::rethrow_exception(failure);
@@ -295,6 +342,7 @@ void TUndoStack::Redo(TedNV2Tree& tree, TSelect& selection) {
             if (!failure) failure = std::current_exception();
         }
     }
+    Recount(step);
     SelectPaths(tree, selection, step.SelectionAfter);
     Changed();
     if (failure) std::rethrow_exception(failure);

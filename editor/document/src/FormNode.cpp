@@ -1,5 +1,6 @@
 #include <exception>
 
+#include "ReadNodes.h"
 #include "XmlUtil.h"
 #include "nvdoc/Conversions.h"
 #include "nvdoc/Errors.h"
@@ -50,9 +51,23 @@ void TEdFormNode::ApplyParameters() {
     TEdParameterBlockNode* block = GetParameters();
     std::string s = block ? block->GetParameterString() : std::string();
     std::exception_ptr firstFailure;
-    for (const NameValuePair& p : SplitNameValuePairs(s)) {
+    // The text split at "|" into fields and each at "=" into name and value
+    // (up to a second "="), as SplitNameValuePairs does, without copies.
+    const std::string_view text = s;
+    for (size_t start = 0; start <= text.size();) {
+        size_t bar = text.find('|', start);
+        if (bar == std::string_view::npos) bar = text.size();
+        const std::string_view field = text.substr(start, bar - start);
+        start = bar + 1;
+        if (field.empty()) continue;
+        const size_t eq = field.find('=');
+        std::string_view value;
+        if (eq != std::string_view::npos) {
+            const size_t eq2 = field.find('=', eq + 1);
+            value = field.substr(eq + 1, eq2 == std::string_view::npos ? std::string_view::npos : eq2 - eq - 1);
+        }
         try {
-            ApplyParameter(p.Name, p.Value);
+            ApplyParameter(field.substr(0, eq), value);
         } catch (const Exception&) {
             if (!firstFailure) firstFailure = std::current_exception();
         }
@@ -60,7 +75,7 @@ void TEdFormNode::ApplyParameters() {
     if (firstFailure) std::rethrow_exception(firstFailure);
 }
 
-void TEdFormNode::ApplyParameter(const std::string& name, const std::string& value) {
+void TEdFormNode::ApplyParameter(std::string_view name, std::string_view value) {
     // Without a panel (a headless document) there is nothing to apply and
     // nothing to repair.
     if (!FPanel) return;
@@ -71,20 +86,21 @@ void TEdFormNode::ApplyParameter(const std::string& name, const std::string& val
     auto writeBack = [&](const char* param, int v) {
         if (block) block->SetParameterValue(param, std::to_string(v));
     };
-    const std::string key = UpperCaseAscii(name);
+    // The name is compared ignoring case, without making an upper-case copy.
+    auto is = [&name](std::string_view upper) { return SameTextAscii(name, upper); };
     int v = 0;
     TCoordinateKind kind = TCoordinateKind::Invalid;
     auto coordinate = [&] { kind = ParseCoordinate(value, v); };
 
-    if (key == "ALPHA") {
+    if (is("ALPHA")) {
         int alpha = 0;
         if (!TryStrToInt(value, alpha))
-            throw EConvertError("'" + value + "' is not a valid integer value for the alpha of form \"" + FFormName +
-                                "\"");
+            throw EConvertError("'" + std::string(value) + "' is not a valid integer value for the alpha of form \"" +
+                                FFormName + "\"");
         FPanel->SetAlpha(uint8_t(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha));
-    } else if (key == "COLOR") {
+    } else if (is("COLOR")) {
         FPanel->SetColor(ctx.TextToColor(value));
-    } else if (key == "LEFT") {
+    } else if (is("LEFT")) {
         coordinate();
         if (kind == TCoordinateKind::Invalid) {
             FPanel->SetLeft(0);
@@ -93,7 +109,7 @@ void TEdFormNode::ApplyParameter(const std::string& name, const std::string& val
             FPanel->SetLeft(desk.Left + v);
             if (kind == TCoordinateKind::Rounded) writeBack("left", v);
         }
-    } else if (key == "RIGHT") {
+    } else if (is("RIGHT")) {
         coordinate();
         if (kind == TCoordinateKind::Invalid) {
             FPanel->SetLeft(0);
@@ -102,7 +118,7 @@ void TEdFormNode::ApplyParameter(const std::string& name, const std::string& val
             FPanel->SetLeft(desk.Left + desk.Width - FPanel->Width() - v);
             if (kind == TCoordinateKind::Rounded) writeBack("right", v);
         }
-    } else if (key == "BOTTOM") {
+    } else if (is("BOTTOM")) {
         coordinate();
         if (kind == TCoordinateKind::Invalid) {
             FPanel->SetTop(0);
@@ -111,7 +127,7 @@ void TEdFormNode::ApplyParameter(const std::string& name, const std::string& val
             FPanel->SetTop(desk.Top + desk.Height - FPanel->Height() - v);
             if (kind == TCoordinateKind::Rounded) writeBack("bottom", v);
         }
-    } else if (key == "TOP") {
+    } else if (is("TOP")) {
         coordinate();
         if (kind == TCoordinateKind::Invalid) {
             FPanel->SetTop(0);
@@ -120,7 +136,7 @@ void TEdFormNode::ApplyParameter(const std::string& name, const std::string& val
             FPanel->SetTop(desk.Top + v);
             if (kind == TCoordinateKind::Rounded) writeBack("top", v);
         }
-    } else if (key == "HEIGHT") {
+    } else if (is("HEIGHT")) {
         coordinate();
         if (kind == TCoordinateKind::Invalid) {
             FPanel->SetHeight(100);
@@ -129,7 +145,7 @@ void TEdFormNode::ApplyParameter(const std::string& name, const std::string& val
             FPanel->SetHeight(v);
             if (kind == TCoordinateKind::Rounded) writeBack("height", v);
         }
-    } else if (key == "WIDTH") {
+    } else if (is("WIDTH")) {
         coordinate();
         if (kind == TCoordinateKind::Invalid) {
             FPanel->SetWidth(200);
@@ -138,11 +154,11 @@ void TEdFormNode::ApplyParameter(const std::string& name, const std::string& val
             FPanel->SetWidth(v);
             if (kind == TCoordinateKind::Rounded) writeBack("width", v);
         }
-    } else if (key == "SHOW") {
-        FPanel->SetVisible(UpperCaseAscii(value) == "YES");
-    } else if (key == "TRANSPARENT") {
-        FPanel->SetTransparent(UpperCaseAscii(value) == "YES");
-    } else if (key == "TRANSPARENTCOLOR") {
+    } else if (is("SHOW")) {
+        FPanel->SetVisible(SameTextAscii(value, "YES"));
+    } else if (is("TRANSPARENT")) {
+        FPanel->SetTransparent(SameTextAscii(value, "YES"));
+    } else if (is("TRANSPARENTCOLOR")) {
         FPanel->SetTransparentColor(ctx.TextToColor(value));
     }
     FPanel->Repaint();
@@ -199,10 +215,10 @@ TEdVisualNode* TEdFormNode::AddVisual(const GUID& classId, int left, int top) {
 
 void TEdFormNode::ParametersChanged(TEdRawNode* /*child*/) { ApplyParameters(); }
 
-void TEdFormNode::SetupSelf(pugi::xml_node element) {
-    detail::ReadAttribute(element, "NAME", FFormName);
+// The name was read with the element.
+void TEdFormNode::SetupSelf(TReadChildren& children) {
     if (Context().FormManager) FPanel = Context().FormManager->Add(*this);
-    LoadChildren(element);
+    LoadChildren(children);
 }
 
 void TEdFormNode::DismantleSelf() {

@@ -1,7 +1,13 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <exception>
+#include <new>
+#include <type_traits>
+#include <utility>
 
+#include "NodeFactory.h"
+#include "ReadNodes.h"
 #include "XmlUtil.h"
 #include "nvdoc/Conversions.h"
 #include "nvdoc/Errors.h"
@@ -17,10 +23,13 @@ using detail::kCrLf;
 
 TAttrib TAttribList::GetAttrib(int i) const {
     if (i < 0 || i >= Count()) return TAttrib();
-    return items_[size_t(i)];
+    return (*items_)[size_t(i)];
 }
 
-void TAttribList::Add(std::string name, std::string value) { items_.push_back({std::move(name), std::move(value)}); }
+void TAttribList::Add(std::string name, std::string value) {
+    if (!items_) items_ = std::make_unique<std::vector<TAttrib>>();
+    items_->push_back({std::move(name), std::move(value)});
+}
 
 std::string ResultText(const TResult& result) {
     switch (result.Kind) {
@@ -30,51 +39,144 @@ std::string ResultText(const TResult& result) {
     }
 }
 
-// ---------------------------------------------------------------- TEdRawNode
-
-TEdRawNode::TEdRawNode(TEdRawNode* parent, TedNV2Tree* tree, TNodeType type)
-    : FParent(parent), FTree(tree), FNodeType(type) {}
-
-TEdRawNode::~TEdRawNode() = default;
-
-const TDocumentContext& TEdRawNode::Context() const {
-    static const TDocumentContext kNone;
-    return FTree ? FTree->Context() : kNone;
-}
-
-TEdRawNode* TEdRawNode::GetChild(int i) const {
-    if (i < 0 || i >= ChildCount()) return nullptr;
-    return FChildren[size_t(i)].get();
-}
+// ---------------------------------------------------------------- node memory
 
 namespace {
 
-std::unique_ptr<TEdRawNode> MakeNode(TNodeType kind, TEdRawNode* parent, TedNV2Tree* tree) {
+// The size of the object of each kind, as MakeNode makes it.
+size_t NodeSize(TNodeType kind) {
     switch (kind) {
-    case ntForm: return std::make_unique<TEdFormNode>(parent, tree);
-    case ntNML: return std::make_unique<TEdNMLNode>(parent, tree);
-    case ntDisplay: return std::make_unique<TedDisplayNode>(parent, tree);
-    case ntVisual: return std::make_unique<TEdVisualNode>(parent, tree);
-    case ntSensor: return std::make_unique<TEdSensorNode>(parent, tree);
-    case ntText: return std::make_unique<TEdTextNode>(parent, tree);
-    case ntParameterBlock: return std::make_unique<TEdParameterBlockNode>(parent, tree);
-    case ntParameter: return std::make_unique<TEdParameterNode>(parent, tree);
-    case ntContent: return std::make_unique<TEdContentNode>(parent, tree);
-    case ntEvents: return std::make_unique<TEdEventsNode>(parent, tree);
-    case ntEventHandler: return std::make_unique<TEdEventHandlerNode>(parent, tree);
-    case ntAction: return std::make_unique<TEdActionNode>(parent, tree);
-    case ntExecute: return std::make_unique<TEdExecuteNode>(parent, tree);
-    case ntComment: return std::make_unique<TEdCommentNode>(parent, tree);
-    default: return std::make_unique<TEdRawNode>(parent, tree, ntUndefined);
+    case ntForm: return sizeof(TEdFormNode);
+    case ntNML: return sizeof(TEdNMLNode);
+    case ntDisplay: return sizeof(TedDisplayNode);
+    case ntVisual: return sizeof(TEdVisualNode);
+    case ntSensor: return sizeof(TEdSensorNode);
+    case ntText: return sizeof(TEdTextNode);
+    case ntParameterBlock: return sizeof(TEdParameterBlockNode);
+    case ntParameter: return sizeof(TEdParameterNode);
+    case ntContent: return sizeof(TEdContentNode);
+    case ntEvents: return sizeof(TEdEventsNode);
+    case ntEventHandler: return sizeof(TEdEventHandlerNode);
+    case ntAction: return sizeof(TEdActionNode);
+    case ntExecute: return sizeof(TEdExecuteNode);
+    case ntComment: return sizeof(TEdCommentNode);
+    default: return sizeof(TEdRawNode);
+    }
+}
+// The root is a plain node with its own writer; it has the raw node's size.
+static_assert(sizeof(TEdRootNode) == sizeof(TEdRawNode));
+
+template <class T>
+TNodePtr Construct(TNodeType kind, TEdRawNode* parent, TedNV2Tree* tree) {
+    TNodeArena* arena = tree ? &tree->Arena() : nullptr;
+    void* memory = TNodeArena::Allocate(arena, NodeSize(kind));
+    try {
+        if constexpr (std::is_same_v<T, TEdRawNode>)
+            return TNodePtr(new (memory) TEdRawNode(parent, tree, ntUndefined));
+        else
+            return TNodePtr(new (memory) T(parent, tree));
+    } catch (...) {
+        TNodeArena::Free(arena, memory, NodeSize(kind));
+        throw;
     }
 }
 
 }  // namespace
 
+void TNodeDelete::operator()(TEdRawNode* node) const noexcept {
+    if (!node) return;
+    TNodeArena* arena = node->Arena();
+    const size_t size = NodeSize(node->NodeType());
+    node->~TEdRawNode();
+    TNodeArena::Free(arena, node, size);
+}
+
+namespace detail {
+
+TNodePtr MakeNode(TNodeType kind, TEdRawNode* parent, TedNV2Tree* tree) {
+    switch (kind) {
+    case ntForm: return Construct<TEdFormNode>(kind, parent, tree);
+    case ntNML: return Construct<TEdNMLNode>(kind, parent, tree);
+    case ntDisplay: return Construct<TedDisplayNode>(kind, parent, tree);
+    case ntVisual: return Construct<TEdVisualNode>(kind, parent, tree);
+    case ntSensor: return Construct<TEdSensorNode>(kind, parent, tree);
+    case ntText: return Construct<TEdTextNode>(kind, parent, tree);
+    case ntParameterBlock: return Construct<TEdParameterBlockNode>(kind, parent, tree);
+    case ntParameter: return Construct<TEdParameterNode>(kind, parent, tree);
+    case ntContent: return Construct<TEdContentNode>(kind, parent, tree);
+    case ntEvents: return Construct<TEdEventsNode>(kind, parent, tree);
+    case ntEventHandler: return Construct<TEdEventHandlerNode>(kind, parent, tree);
+    case ntAction: return Construct<TEdActionNode>(kind, parent, tree);
+    case ntExecute: return Construct<TEdExecuteNode>(kind, parent, tree);
+    case ntComment: return Construct<TEdCommentNode>(kind, parent, tree);
+    default: return Construct<TEdRawNode>(ntUndefined, parent, tree);
+    }
+}
+
+std::unique_ptr<TEdRootNode, TNodeDelete> MakeRootNode(TedNV2Tree* tree) {
+    TNodeArena* arena = tree ? &tree->Arena() : nullptr;
+    void* memory = TNodeArena::Allocate(arena, sizeof(TEdRootNode));
+    try {
+        return std::unique_ptr<TEdRootNode, TNodeDelete>(new (memory) TEdRootNode(tree));
+    } catch (...) {
+        TNodeArena::Free(arena, memory, sizeof(TEdRootNode));
+        throw;
+    }
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------- TEdRawNodes
+
+void TEdRawNodes::Reserve(TNodeArena* arena, size_t n) {
+    if (n <= Capacity()) return;
+    const int log = std::bit_width(n - 1);
+    auto** items = static_cast<TEdRawNode**>(TNodeArena::Allocate(arena, (size_t(1) << log) * sizeof(TEdRawNode*)));
+    if (size_) std::memcpy(items, items_, size_ * sizeof(TEdRawNode*));
+    if (items_) TNodeArena::Free(arena, items_, Capacity() * sizeof(TEdRawNode*));
+    items_ = items;
+    capacityLog_ = uint8_t(log);
+}
+
+TNodePtr TEdRawNodes::Take(size_t i) {
+    TNodePtr child(items_[i]);
+    std::memmove(items_ + i, items_ + i + 1, (size_ - i - 1) * sizeof(TEdRawNode*));
+    --size_;
+    return child;
+}
+
+void TEdRawNodes::Move(size_t from, size_t to) {
+    if (from < to)
+        std::rotate(items_ + from, items_ + from + 1, items_ + to + 1);
+    else
+        std::rotate(items_ + to, items_ + from, items_ + from + 1);
+}
+
+void TEdRawNodes::Release(TNodeArena* arena) noexcept {
+    for (uint32_t i = 0; i < size_; ++i) TNodeDelete()(items_[i]);
+    if (items_) TNodeArena::Free(arena, items_, Capacity() * sizeof(TEdRawNode*));
+    items_ = nullptr;
+    size_ = 0;
+    capacityLog_ = 0;
+}
+
+// ---------------------------------------------------------------- TEdRawNode
+
+TEdRawNode::TEdRawNode(TEdRawNode* parent, TedNV2Tree* tree, TNodeType type)
+    : FNodeType(type), FParent(parent), FTree(tree) {}
+
+TEdRawNode::~TEdRawNode() { FChildren.Release(Arena()); }
+
+
+TEdRawNode* TEdRawNode::GetChild(int i) const {
+    if (i < 0 || i >= ChildCount()) return nullptr;
+    return FChildren[size_t(i)];
+}
+
 TEdRawNode* TEdRawNode::AddChild(TNodeType kind) {
-    if (FChildren.capacity() == 0) FChildren.reserve(4);
-    FChildren.push_back(MakeNode(kind, this, FTree));
-    TEdRawNode* child = FChildren.back().get();
+    TNodePtr node = detail::MakeNode(kind, this, FTree);
+    TEdRawNode* child = node.get();
+    FChildren.PushBack(Arena(), std::move(node));
     if (FTree) FTree->SetModified(true);
     return child;
 }
@@ -89,9 +191,11 @@ void TEdRawNode::DeleteChild(int i) {
     } catch (...) {
         failure = std::current_exception();
     }
-    std::unique_ptr<TEdRawNode> removed = std::move(FChildren[size_t(i)]);
-    FChildren.erase(FChildren.begin() + i);
-    if (FTree) FTree->SetModified(true);
+    TNodePtr removed = FChildren.Take(size_t(i));
+    if (FTree) {
+        if (TVisualParking* parking = FTree->Parking()) parking->Removed(*removed);
+        FTree->SetModified(true);
+    }
     removed.reset();
     if (failure) std::rethrow_exception(failure);
 }
@@ -99,17 +203,13 @@ void TEdRawNode::DeleteChild(int i) {
 void TEdRawNode::MoveChild(int from, int to) {
     int n = ChildCount();
     if (from < 0 || to < 0 || from >= n || to >= n || from == to) return;
-    auto first = FChildren.begin();
-    if (from < to)
-        std::rotate(first + from, first + from + 1, first + to + 1);
-    else
-        std::rotate(first + to, first + from, first + from + 1);
+    FChildren.Move(size_t(from), size_t(to));
 }
 
 int TEdRawNode::GetIndex() const {
     if (!FParent) return -1;
     for (int i = 0; i < FParent->ChildCount(); ++i)
-        if (FParent->FChildren[size_t(i)].get() == this) return i;
+        if (FParent->FChildren[size_t(i)] == this) return i;
     Context().ShowError("Location: TedRawNode.GETINDEX\r\nError: Node has not been found in parents node array");
     return -1;
 }
@@ -124,8 +224,7 @@ void TEdRawNode::DeleteSelf() {
 }
 
 bool TEdRawNode::HasSensorChild() const {
-    return std::any_of(FChildren.begin(), FChildren.end(),
-                       [](const auto& c) { return c->NodeType() == ntSensor; });
+    return std::any_of(FChildren.begin(), FChildren.end(), [](const TEdRawNode* c) { return c->NodeType() == ntSensor; });
 }
 
 void TEdRawNode::SetParameter(const std::string& name, const std::string& value) {
@@ -141,14 +240,14 @@ void TEdRawNode::SetParameter(const std::string& name, const std::string& value)
 }
 
 TEdRawNode* TEdRawNode::FirstChildOfKind(TNodeType kind) const {
-    for (const auto& c : FChildren)
-        if (c->NodeType() == kind) return c.get();
+    for (TEdRawNode* c : FChildren)
+        if (c->NodeType() == kind) return c;
     return nullptr;
 }
 
 TEdRawNode* TEdRawNode::LastChildOfKind(TNodeType kind) const {
-    for (auto it = FChildren.rbegin(); it != FChildren.rend(); ++it)
-        if ((*it)->NodeType() == kind) return it->get();
+    for (size_t i = FChildren.size(); i-- > 0;)
+        if (FChildren[i]->NodeType() == kind) return FChildren[i];
     return nullptr;
 }
 
@@ -165,7 +264,7 @@ void TEdRawNode::RefreshResult() { CollectResult(); }
 void TEdRawNode::CollectResult() {
     bool first = true;
     for (size_t i = 0; i < FChildren.size(); ++i) {
-        TEdRawNode* child = FChildren[i].get();
+        TEdRawNode* child = FChildren[i];
         if (child->NodeType() == ntComment) continue;
         child->RefreshResult();
         if (first) {
@@ -196,65 +295,8 @@ void TEdRawNode::ParametersChanged(TEdRawNode* /*child*/) {
 
 namespace {
 
-// The vocabulary by first letter, compared without measuring the name first.
-TNodeType ClassifyElement(const char* name) {
-    static const struct {
-        const char* Name;
-        TNodeType Kind;
-    } kVocabulary[] = {
-        {"NML", ntNML},
-        {"FORM", ntForm},
-        {"VISUAL", ntVisual},
-        {"TEXT", ntText},
-        {"CONTENT", ntContent},
-        {"PARAMETERS", ntParameterBlock},
-        {"SENSOR", ntSensor},
-        {"EVENTS", ntEvents},
-        {"EVENTHANDLER", ntEventHandler},
-        {"ACTION", ntAction},
-        {"EXECUTE", ntExecute},
-        {"DISPLAY", ntDisplay},
-    };
-    char first = name[0];
-    if (first >= 'a' && first <= 'z') first = char(first - 'a' + 'A');
-    for (const auto& v : kVocabulary)
-        if (v.Name[0] == first && detail::EqualsUpperZ(name, v.Name)) return v.Kind;
-    return ntUndefined;
-}
-
-}  // namespace
-
-// pugixml gives the offset of an element's name and of a comment's or CDATA
-// section's text.
-uint32_t SourceOffsetOf(pugi::xml_node node) {
-    const ptrdiff_t at = node.offset_debug();
-    ptrdiff_t lead = 0;
-    switch (node.type()) {
-    case pugi::node_element: lead = 1; break;        // <
-    case pugi::node_comment: lead = 4; break;        // <!--
-    case pugi::node_cdata: lead = 9; break;          // <![CDATA[
-    case pugi::node_pi:
-    case pugi::node_declaration: lead = 2; break;    // <?
-    default: break;
-    }
-    if (at < lead || at - lead >= ptrdiff_t(TEdRawNode::kNoSourceOffset)) return TEdRawNode::kNoSourceOffset;
-    return uint32_t(at - lead);
-}
-
-TNodeType ClassifyXmlNode(pugi::xml_node node, TNodeType ownerKind) {
-    const pugi::xml_node_type type = node.type();
-    if (type == pugi::node_pcdata) return ntUndefined;  // white space between elements, or text
-    // Inside a parameter block every node but text is a parameter.
-    if (ownerKind == ntParameterBlock) return ntParameter;
-    if (type == pugi::node_element) return ClassifyElement(node.name());
-    if (type == pugi::node_comment) return ntComment;
-    return ntUndefined;
-}
-
-namespace {
-
-// Nodes are read recursively; deeper documents are refused before the stack
-// runs out.
+// Nodes are made live recursively; deeper documents are refused before the
+// stack runs out (kMaxLoadDepth).
 thread_local int gLoadDepth = 0;
 
 struct TLoadDepth {
@@ -271,21 +313,36 @@ struct TLoadDepth {
 
 }  // namespace
 
-void TEdRawNode::LoadChildren(pugi::xml_node element) {
+void TEdRawNode::LoadChildren(TReadChildren& children) {
     TLoadDepth depth;
-    for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling()) {
-        const TNodeType kind = ClassifyXmlNode(node, FNodeType);
-        if (kind == ntUndefined) continue;
-        TEdRawNode* child = AddChild(kind);
-        child->FSourceOffset = SourceOffsetOf(node);
-        child->SetupSelf(node);
+    std::vector<TReadEntry>& entries = children.Nodes().Entries;
+    const size_t end = children.End();
+    TNodeArena* arena = Arena();
+    FChildren.Reserve(arena, FChildren.size() + children.Count());
+    for (size_t i = children.Begin(); i < end;) {
+        TReadEntry& entry = entries[i];
+        // The nodes are made live in the order of the entries: the one a
+        // little ahead is fetched while this one is set up (a node that only
+        // needs attaching is not touched).
+        if (i + 8 < entries.size() && !entries[i + 8].Inert) {
+            const char* ahead = reinterpret_cast<const char*>(entries[i + 8].Node);
+            for (int line = 0; line < 6; ++line) __builtin_prefetch(ahead + 64 * line);
+        }
+        const size_t next = i + 1 + entry.Descendants;
+        // The tree owns the node from here on, live or not.
+        TEdRawNode* child = std::exchange(entry.Node, nullptr);
+        if (children.Top()) child->FParent = this;
+        FChildren.PushBack(arena, TNodePtr(child));
+        if (FTree) FTree->SetModified(true);
+        if (!entry.Inert) {
+            TReadChildren grandchildren(children.Nodes(), i);
+            child->SetupSelf(grandchildren);
+        }
+        i = next;
     }
 }
 
-void TEdRawNode::SetupSelf(pugi::xml_node element) {
-    detail::AssignDomNodeName(element, FName);
-    LoadChildren(element);
-}
+void TEdRawNode::SetupSelf(TReadChildren& children) { LoadChildren(children); }
 
 void TEdRawNode::ResetName() {}
 
@@ -310,7 +367,7 @@ namespace {
 // current one is written hides most of the wait for memory.
 inline void PrefetchNode(const TEdRawNodes& nodes, size_t i) {
     if (i < nodes.size()) {
-        const char* p = reinterpret_cast<const char*>(nodes[i].get());
+        const char* p = reinterpret_cast<const char*>(nodes[i]);
         __builtin_prefetch(p);
         __builtin_prefetch(p + 64);
         __builtin_prefetch(p + 192);
@@ -338,7 +395,7 @@ void TEdRawNode::WriteChildrenWithPlaceholder(TNmlWriter& w, bool placeholder) c
     }
     size_t depth = w.Indent.size();
     w.Indent += w.Unit;
-    for (const auto& c : FChildren) {
+    for (TEdRawNode* c : FChildren) {
         if (c->NodeType() == ntContent) {
             w.Out += w.Indent;
             w.Out += "<Content>";

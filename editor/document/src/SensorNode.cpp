@@ -2,6 +2,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "ReadNodes.h"
 #include "XmlUtil.h"
 #include "nvdoc/Conversions.h"
 #include "nvdoc/Nodes.h"
@@ -46,16 +47,18 @@ void TEdSensorNode::RegisterIdentity() {
             break;
         }
     }
+    // "SENSOR#" + n + "|" + plug-in + "." + sensor, put together in one go.
     char number[16];
     char* numberEnd = std::to_chars(number, number + sizeof number, ++gSensorKeyCounter).ptr;
-    FVariableKey.clear();
-    FVariableKey.reserve(8 + size_t(numberEnd - number) + FPluginName.size() + FSensorName.size() + 2);
-    FVariableKey += "SENSOR#";
-    FVariableKey.append(number, size_t(numberEnd - number));
-    FVariableKey += '|';
-    FVariableKey += FPluginName;
-    FVariableKey += '.';
-    FVariableKey += FSensorName;
+    const size_t digits = size_t(numberEnd - number);
+    FVariableKey.resize(7 + digits + 1 + FPluginName.size() + 1 + FSensorName.size());
+    char* out = FVariableKey.data();
+    out = std::copy_n("SENSOR#", 7, out);
+    out = std::copy_n(number, digits, out);
+    *out++ = '|';
+    out = std::copy_n(FPluginName.data(), FPluginName.size(), out);
+    *out++ = '.';
+    std::copy_n(FSensorName.data(), FSensorName.size(), out);
     LocatePlugin();
 }
 
@@ -175,38 +178,12 @@ void TEdSensorNode::ChildChanged(TEdRawNode* /*child*/) {
 
 void TEdSensorNode::ParametersChanged(TEdRawNode* /*child*/) { ApplyParameters(); }
 
-void TEdSensorNode::SetupSelf(pugi::xml_node element) {
-    // One pass over the attributes; when one is spelt twice the last wins.
-    pugi::xml_attribute name, update, dedicated, id;
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        const char* n = a.name();
-        if (detail::EqualsUpperZ(n, "NAME")) name = a;
-        else if (detail::EqualsUpperZ(n, "UPDATE")) update = a;
-        else if (detail::EqualsUpperZ(n, "DEDICATED")) dedicated = a;
-        else if (detail::EqualsUpperZ(n, "ID")) id = a;
-    }
-    if (name) {
-        std::string_view text = name.value();
-        size_t dot = text.find('.');
-        if (dot == std::string_view::npos) {
-            FPluginName.assign(text);
-            FSensorName.clear();
-        } else {
-            FPluginName.assign(text.substr(0, dot));
-            size_t dot2 = text.find('.', dot + 1);
-            FSensorName.assign(text.substr(dot + 1, dot2 == std::string_view::npos ? std::string_view::npos
-                                                                                     : dot2 - dot - 1));
-        }
-    }
-    if (update)
-        FUpdate.assign(update.value());
-    else
-        FUpdate.assign(1, '1');  // "1" when the attribute is absent
-    if (dedicated) FDedicated = detail::EqualsUpperZ(dedicated.value(), "YES");
-    if (id) FID.assign(id.value());
+// Plug-in and sensor name, update, dedicated and id were read with the
+// element; reading registers the sensor before its children are loaded.
+void TEdSensorNode::SetupSelf(TReadChildren& children) {
     RegisterIdentity();
     RegisterVariable();
-    LoadChildren(element);
+    LoadChildren(children);
 }
 
 void TEdSensorNode::DismantleSelf() {

@@ -1,4 +1,5 @@
 // The node classes without live objects of their own.
+#include "ReadNodes.h"
 #include "XmlUtil.h"
 #include "nvdoc/Nodes.h"
 #include "nvdoc/Tree.h"
@@ -8,7 +9,6 @@ namespace nv {
 using detail::AppendEscapedAttribute;
 using detail::AppendEscapedText;
 using detail::kCrLf;
-using detail::ReadAttribute;
 
 namespace {
 
@@ -28,7 +28,7 @@ void TEdRootNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
     // The document's top element starts in column one.
     std::string saved;
     saved.swap(w.Indent);
-    for (const auto& c : FChildren) c->WriteXML(w, false);
+    for (const TEdRawNode* c : FChildren) c->WriteXML(w, false);
     w.Indent.swap(saved);
 }
 
@@ -36,10 +36,8 @@ void TEdRootNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
 
 TEdNMLNode::TEdNMLNode(TEdRawNode* parent, TedNV2Tree* tree) : TEdRawNode(parent, tree, ntNML) {}
 
-void TEdNMLNode::SetupSelf(pugi::xml_node element) {
-    ReadAttribute(element, "VERSION", FVersion);
-    LoadChildren(element);
-}
+// The version was read with the element.
+void TEdNMLNode::SetupSelf(TReadChildren& children) { LoadChildren(children); }
 
 void TEdNMLNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
     w.Out += w.Indent;
@@ -88,18 +86,17 @@ TEdParameterNode* TEdParameterBlockNode::AddParameter(const std::string& name, c
 }
 
 void TEdParameterBlockNode::SetParameterValue(const std::string& name, const std::string& value) {
-    for (const auto& c : FChildren) {
+    for (TEdRawNode* c : FChildren) {
         if (SameTextAscii(c->FName, name)) {
-            if (c->NodeType() == ntParameter) static_cast<TEdParameterNode*>(c.get())->FValue = value;
+            if (c->NodeType() == ntParameter) static_cast<TEdParameterNode*>(c)->FValue = value;
             return;
         }
     }
 }
 
 TEdParameterNode* TEdParameterBlockNode::FindParameter(const std::string& name) const {
-    for (const auto& c : FChildren)
-        if (c->NodeType() == ntParameter && SameTextAscii(c->FName, name))
-            return static_cast<TEdParameterNode*>(c.get());
+    for (TEdRawNode* c : FChildren)
+        if (c->NodeType() == ntParameter && SameTextAscii(c->FName, name)) return static_cast<TEdParameterNode*>(c);
     return nullptr;
 }
 
@@ -124,10 +121,16 @@ void AppendParameterText(std::string& out, const TEdParameterNode& p) {
 }  // namespace
 
 std::string TEdParameterBlockNode::GetParameterString() {
-    // One buffer for the whole text: this runs for every block read.
+    // One buffer for the whole text, sized at once: this runs for every
+    // block read (a linked parameter's number may add a few characters).
+    size_t size = 0;
+    for (const TEdRawNode* c : FChildren)
+        if (c->NodeType() == ntParameter)
+            size += c->FName.size() + 2 + static_cast<const TEdParameterNode*>(c)->FValue.size();
     std::string s;
+    s.reserve(size);
     bool first = true;
-    for (const auto& c : FChildren) {
+    for (const TEdRawNode* c : FChildren) {
         if (c->NodeType() != ntParameter) continue;
         if (!first) s += '|';
         first = false;
@@ -140,8 +143,8 @@ void TEdParameterBlockNode::ChildChanged(TEdRawNode* /*child*/) {
     if (FParent) FParent->ParametersChanged(this);
 }
 
-void TEdParameterBlockNode::SetupSelf(pugi::xml_node element) {
-    LoadChildren(element);
+void TEdParameterBlockNode::SetupSelf(TReadChildren& children) {
+    LoadChildren(children);
     ParametersChanged(this);
 }
 
@@ -160,19 +163,14 @@ std::string TEdParameterNode::GetParameterString() {
     return s;
 }
 
-void TEdParameterNode::SetupSelf(pugi::xml_node element) {
-    detail::AssignDomNodeName(element, FName);
-    pugi::xml_node first = element.first_child();
-    bool single = first && !first.next_sibling();
-    if (!single) {
-        LoadChildren(element);
-    } else if (detail::IsTextNode(first)) {
-        FValue = first.value();
-    } else if (first.type() == pugi::node_element) {
-        // A sensor written without white space around it still links the
-        // parameter to it.
-        LoadChildren(element);
-    }
+// The name is the element's (or "#comment" and the like for a parameter read
+// from another node in a parameter block); the value was read when the
+// element held one text. Otherwise the children are loaded, also when one
+// element is the only child: a sensor written without white space around it
+// still links the parameter to it. A lone comment or instruction gives
+// neither.
+void TEdParameterNode::SetupSelf(TReadChildren& children) {
+    if (children.Load()) LoadChildren(children);
 }
 
 void TEdParameterNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
@@ -211,8 +209,8 @@ void TEdTextNode::RefreshResult() {
     FResult.StrValue = FText;
 }
 
-void TEdTextNode::SetupSelf(pugi::xml_node element) {
-    detail::SingleTextValue(element, FText);
+// The text was read with the element (its children are never loaded).
+void TEdTextNode::SetupSelf(TReadChildren& /*children*/) {
     if (FParent) FParent->ChildChanged(this);
 }
 
@@ -241,10 +239,7 @@ TEdEventHandlerNode::TEdEventHandlerNode(TEdRawNode* parent, TedNV2Tree* tree)
     FName = "eventhandler";
 }
 
-void TEdEventHandlerNode::SetupSelf(pugi::xml_node element) {
-    ReadAttribute(element, "TRIGGER", FTrigger);
-    LoadChildren(element);
-}
+void TEdEventHandlerNode::SetupSelf(TReadChildren& children) { LoadChildren(children); }
 
 void TEdEventHandlerNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
     w.Out += w.Indent;
@@ -260,10 +255,7 @@ TEdActionNode::TEdActionNode(TEdRawNode* parent, TedNV2Tree* tree) : TEdRawNode(
     FName = "Action";
 }
 
-void TEdActionNode::SetupSelf(pugi::xml_node element) {
-    ReadAttribute(element, "MODIFIER", FModifier);
-    LoadChildren(element);
-}
+void TEdActionNode::SetupSelf(TReadChildren& children) { LoadChildren(children); }
 
 void TEdActionNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
     w.Out += w.Indent;
@@ -279,8 +271,10 @@ TEdExecuteNode::TEdExecuteNode(TEdRawNode* parent, TedNV2Tree* tree) : TEdRawNod
     FName = "execute";
 }
 
-void TEdExecuteNode::SetupSelf(pugi::xml_node element) {
-    if (!detail::SingleTextValue(element, FCommand)) LoadChildren(element);
+// The command was read when the element held one text; otherwise its
+// children are loaded.
+void TEdExecuteNode::SetupSelf(TReadChildren& children) {
+    if (children.Load()) LoadChildren(children);
 }
 
 void TEdExecuteNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
@@ -301,7 +295,8 @@ void TEdExecuteNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
 
 TEdCommentNode::TEdCommentNode(TEdRawNode* parent, TedNV2Tree* tree) : TEdRawNode(parent, tree, ntComment) {}
 
-void TEdCommentNode::SetupSelf(pugi::xml_node element) { FText = element.value(); }
+// The text was read with the comment.
+void TEdCommentNode::SetupSelf(TReadChildren& /*children*/) {}
 
 void TEdCommentNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
     w.Out += w.Indent;

@@ -2,9 +2,19 @@
 
 #include <cstring>
 
+#include "NodeFactory.h"
 #include "nvdoc/Errors.h"
 
 namespace nv {
+
+namespace {
+
+// The context of a node outside any tree: every service missing.
+const TDocumentContext kNoDocumentContext;
+
+}  // namespace
+
+const TDocumentContext& TEdRawNode::Context() const { return FTree ? FTree->Context() : kNoDocumentContext; }
 
 TedNV2Tree::TedNV2Tree(TDocumentContext context) : FContext(std::move(context)) {}
 
@@ -24,13 +34,12 @@ TedNV2Tree::~TedNV2Tree() {
 
 TEdRootNode& TedNV2Tree::CreateRoot(const std::string& name) {
     if (FRoot) throw EDocumentError("Location: TEdNV2Tree.CreateRoot\r\nError: The document already has a root");
-    FRoot = std::make_unique<TEdRootNode>(this);
+    FRoot = detail::MakeRootNode(this);
     FRoot->FName = name;
     return *FRoot;
 }
 
-void TedNV2Tree::SetModified(bool b) {
-    if (b == FModified) return;
+void TedNV2Tree::ChangeModified(bool b) {
     FModified = b;
     if (FOnModifiedChange) FOnModifiedChange(*this);
 }

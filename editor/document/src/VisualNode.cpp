@@ -1,3 +1,4 @@
+#include "ReadNodes.h"
 #include "XmlUtil.h"
 #include "nvdoc/Conversions.h"
 #include "nvdoc/Errors.h"
@@ -67,8 +68,8 @@ void TEdVisualNode::ParametersChanged(TEdRawNode* /*child*/) {
     if (FPanel) FPanel->ApplyConfig();
 }
 
-void TEdVisualNode::SetupSelf(pugi::xml_node element) {
-    detail::ReadAttribute(element, "NAME", FPluginName);
+// The plug-in name was read with the element.
+void TEdVisualNode::SetupSelf(TReadChildren& children) {
     TEdFormNode* form = FindParentForm();
     if (!form) throw EDocumentError(kNoParentForm);
     const TDocumentContext& ctx = Context();
@@ -76,8 +77,14 @@ void TEdVisualNode::SetupSelf(pugi::xml_node element) {
     FClassID = GUID{};
     if (ctx.VisPlugins && !ctx.VisPlugins->FindGUIDByName(FPluginName, FClassID)) FClassID = GUID{};
     FForm = form;
-    if (form->FPanel) FPanel = form->FPanel->VisualPanels().Add(FClassID, *this, false, 0, 0);
-    LoadChildren(element);
+    if (form->FPanel) {
+        // A visual read back by an undo takes the panel it left behind.
+        IVisualPanelList& panels = form->FPanel->VisualPanels();
+        std::unique_ptr<IParkedVisual> parked = FTree && FTree->Parking() ? FTree->Parking()->TakeOffered(FClassID) : nullptr;
+        if (parked) FPanel = panels.Unpark(parked, *this);
+        if (!FPanel) FPanel = panels.Add(FClassID, *this, false, 0, 0);
+    }
+    LoadChildren(children);
 }
 
 void TEdVisualNode::DismantleSelf() {
@@ -91,7 +98,16 @@ void TEdVisualNode::DismantleSelf() {
         TEdRawNode::DismantleSelf();
         return;
     }
-    if (form->FPanel) form->FPanel->VisualPanels().Delete(*this);
+    if (form->FPanel) {
+        // Leaving by an edit that may be undone, the panel with its plug-in
+        // instance waits for the visual to come back.
+        TParkedVisuals* lot = FTree && FTree->Parking() ? FTree->Parking()->LotFor(*this) : nullptr;
+        if (!lot) {
+            form->FPanel->VisualPanels().Delete(*this);
+        } else if (std::unique_ptr<IParkedVisual> parked = form->FPanel->VisualPanels().Park(*this)) {
+            lot->push_back(std::move(parked));
+        }
+    }
     FPanel = nullptr;
     TEdRawNode::DismantleSelf();
 }

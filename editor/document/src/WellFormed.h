@@ -1,6 +1,8 @@
-// Well-formedness of XML 1.0 documents, checked before the DOM parser builds
-// its tree: the parser itself is lenient (doubled attributes, "<" in values,
-// text after the document element, illegal characters and names pass).
+// Well-formedness of XML 1.0 documents and the decoding of a file's bytes.
+// The NML reader checks while it scans (XmlScanner.h); the DOM parser that
+// other readers use is lenient (doubled attributes, "<" in values, text after
+// the document element, illegal characters and names pass), so their text is
+// checked first.
 #pragma once
 
 #include <cstddef>
@@ -15,17 +17,19 @@ struct TXmlFault {
     std::string Message;
 };
 
-// Fills utf8 with the document's text in UTF-8: UTF-8 (with or without
-// byte-order mark) is copied, UTF-16 with a byte-order mark and a declared
-// ISO-8859-1 are converted, a declared US-ASCII is checked. Throws TXmlFault
-// for an encoding that is not honoured or bytes that do not decode; its
-// offset is then into what utf8 holds.
-void DecodeToUtf8(std::string_view raw, std::string& utf8);
+// The document's text in UTF-8: raw itself when it is UTF-8 (with or without
+// byte-order mark) or a declared US-ASCII that holds only ASCII; otherwise
+// UTF-16 with a byte-order mark or a declared ISO-8859-1 converted into
+// converted, which the answer then views. Throws TXmlFault for an encoding
+// that is not honoured or bytes that do not decode; its offset is then into
+// the text the answer would have viewed (converted when converting).
+std::string_view DecodeText(std::string_view raw, std::string& converted);
 
 // Throws TXmlFault at the first place where text (UTF-8) is not a
 // well-formed XML 1.0 document. A document type declaration with an internal
 // subset is refused as well: its entities would change what the text means.
-// The string's terminating zero ends the scanning loops.
-void CheckWellFormed(const std::string& text);
+// A zero byte must follow the text (a std::string's data has one): it ends
+// the scanning loops.
+void CheckWellFormed(std::string_view text);
 
 }  // namespace nv::detail

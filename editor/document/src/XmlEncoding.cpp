@@ -43,7 +43,6 @@ std::string_view DeclaredEncoding(std::string_view text, size_t& offset) {
 }
 
 void DecodeUtf16(std::string_view raw, bool bigEndian, std::string& utf8) {
-    utf8.clear();
     utf8.reserve(raw.size() / 2);
     const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
     const size_t units = raw.size() / 2;
@@ -65,36 +64,34 @@ void DecodeUtf16(std::string_view raw, bool bigEndian, std::string& utf8) {
 
 }  // namespace
 
-void DecodeToUtf8(std::string_view raw, std::string& utf8) {
+std::string_view DecodeText(std::string_view raw, std::string& converted) {
+    converted.clear();
     const bool le = raw.rfind("\xFF\xFE", 0) == 0, be = raw.rfind("\xFE\xFF", 0) == 0;
     if (le || be) {
-        DecodeUtf16(raw.substr(2), be, utf8);
+        DecodeUtf16(raw.substr(2), be, converted);
         size_t at = 0;
-        const std::string_view declared = DeclaredEncoding(utf8, at);
+        const std::string_view declared = DeclaredEncoding(converted, at);
         if (!declared.empty() && !SameTextAscii(declared, "UTF-16") && !SameTextAscii(declared, be ? "UTF-16BE" : "UTF-16LE"))
             throw TXmlFault{at, "The declared encoding '" + std::string(declared) +
                                     "' does not match the file's byte-order mark (UTF-16)"};
-        return;
+        return converted;
     }
-    utf8.assign(raw);
     size_t at = 0;
-    const std::string_view declared = DeclaredEncoding(utf8, at);
-    if (declared.empty() || SameTextAscii(declared, "UTF-8")) return;
+    const std::string_view declared = DeclaredEncoding(raw, at);
+    if (declared.empty() || SameTextAscii(declared, "UTF-8")) return raw;
     const std::string name(declared);
-    if (utf8.rfind("\xEF\xBB\xBF", 0) == 0)
+    if (raw.rfind("\xEF\xBB\xBF", 0) == 0)
         throw TXmlFault{at, "The declared encoding '" + name + "' does not match the file's byte-order mark (UTF-8)"};
     if (SameTextAscii(name, "US-ASCII")) {
-        for (size_t i = 0; i < utf8.size(); ++i)
-            if (static_cast<unsigned char>(utf8[i]) >= 0x80)
+        for (size_t i = 0; i < raw.size(); ++i)
+            if (static_cast<unsigned char>(raw[i]) >= 0x80)
                 throw TXmlFault{i, "The file declares the encoding US-ASCII but holds other characters"};
-        return;
+        return raw;
     }
     if (SameTextAscii(name, "ISO-8859-1")) {
-        std::string converted;
         converted.reserve(raw.size() + raw.size() / 8);
         for (char c : raw) AppendUtf8(converted, static_cast<unsigned char>(c));
-        utf8.swap(converted);
-        return;
+        return converted;
     }
     throw TXmlFault{at, "The encoding '" + name + "' is not supported: save the file as UTF-8"};
 }

@@ -6,42 +6,6 @@
 
 namespace nv::detail {
 
-std::string DomNodeName(pugi::xml_node node) {
-    switch (node.type()) {
-    case pugi::node_document: return "#document";
-    case pugi::node_pcdata: return "#text";
-    case pugi::node_cdata: return "#cdata-section";
-    case pugi::node_comment: return "#comment";
-    case pugi::node_declaration: return "xml";
-    default: return node.name();
-    }
-}
-
-void AssignDomNodeName(pugi::xml_node node, std::string& name) {
-    if (node.type() == pugi::node_element)
-        name.assign(node.name());
-    else
-        name = DomNodeName(node);
-}
-
-bool SingleTextValue(pugi::xml_node element, std::string& value) {
-    pugi::xml_node first = element.first_child();
-    if (!first || first.next_sibling() || !IsTextNode(first)) return false;
-    value = first.value();
-    return true;
-}
-
-bool ReadAttribute(pugi::xml_node element, const char* upperName, std::string& value) {
-    bool found = false;
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        if (EqualsUpperZ(a.name(), upperName)) {
-            value = a.value();
-            found = true;
-        }
-    }
-    return found;
-}
-
 namespace {
 
 struct TSpecials {

@@ -1,6 +1,7 @@
 #include "nvpanels/VisualPanel.hpp"
 
 #include <algorithm>
+#include <exception>
 
 #include <nvdesigner/Select.hpp>
 #include <nvdoc/Conversions.h>
@@ -52,13 +53,13 @@ TPixelBuffer MakeSurface(int32_t width, int32_t height) {
 
 TVisualPanel::TVisualPanel(TFormPanel& form, bool isNew, int32_t left, int32_t top, TEdVisualNode& node,
                            const GUID& classId)
-    : form_(form), node_(node), bounds_{left, top, kNewObjectSize, kNewObjectSize} {
+    : form_(&form), node_(&node), bounds_{left, top, kNewObjectSize, kNewObjectSize} {
     picture_ = MakeSurface(bounds_.cx, bounds_.cy);
     window_ = std::make_unique<detail::TBufferWindow>(picture_);
     // A visual whose plug-in is not installed keeps its place in the layout
     // and shows as a placeholder.
     instance_ = classId == GUID{}
-                    ? TVISObject::Placeholder(node_.FPluginName, window_->Handle())
+                    ? TVISObject::Placeholder(node_->FPluginName, window_->Handle())
                     : std::make_unique<TVISObject>(classId, nullptr, window_->Handle(), Environment().HostForm);
     NvSetWindowDirtyCallback(window_->Handle(), &TVisualPanel::OnDirty, this);
     borderWidth_ = 5;
@@ -69,14 +70,14 @@ TVisualPanel::TVisualPanel(TFormPanel& form, bool isNew, int32_t left, int32_t t
     if (!isNew) return;
 
     PlaceInstance();
-    auto* block = static_cast<TEdParameterBlockNode*>(node_.AddChild(ntParameterBlock));
-    node_.AddChild(ntContent);
+    auto* block = static_cast<TEdParameterBlockNode*>(node_->AddChild(ntParameterBlock));
+    node_->AddChild(ntContent);
     block->AddParameter("Left", std::to_string(left));
     block->AddParameter("Top", std::to_string(top));
     block->AddParameter("Width", std::to_string(kNewObjectSize));
     block->AddParameter("Height", std::to_string(kNewObjectSize));
     if (const TVisEditorSupportList* support = Environment().VisEditorSupport) {
-        const int index = support->IndexOfPlugin(node_.FPluginName);
+        const int index = support->IndexOfPlugin(node_->FPluginName);
         if (index >= 0)
             for (const TVisPlugEditorSupport& entry : support->Items(index).Items())
                 block->AddParameter(entry.Name, entry.DefaultValue);
@@ -85,13 +86,65 @@ TVisualPanel::TVisualPanel(TFormPanel& form, bool isNew, int32_t left, int32_t t
 }
 
 TVisualPanel::~TVisualPanel() {
+    if (heldBy_) heldBy_->Forget(*this);
     if (window_) NvSetWindowDirtyCallback(window_->Handle(), nullptr, nullptr);
     if (IPanelView* view = std::exchange(view_, nullptr)) view->Destroyed();
     instance_.reset();
     window_.reset();
 }
 
-const TPanelEnvironment& TVisualPanel::Environment() const { return form_.Environment(); }
+const TPanelEnvironment& TVisualPanel::Environment() const { return form_->Environment(); }
+
+// ---------------------------------------------------------------- paint hold
+
+TPaintHold::~TPaintHold() {
+    for (TVisualPanel* panel : panels_) panel->heldBy_ = nullptr;
+}
+
+void TPaintHold::End() {
+    if (depth_ == 0 || --depth_ > 0) return;
+    std::exception_ptr failure;
+    // Each panel leaves the list before it paints: a paint that frees
+    // another panel (through a plug-in's command) takes that one off too.
+    while (!panels_.empty()) {
+        TVisualPanel* panel = panels_.back();
+        panels_.pop_back();
+        panel->heldBy_ = nullptr;
+        try {
+            panel->Paint();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+void TPaintHold::PutOff(TVisualPanel& panel) {
+    if (panel.heldBy_ == this) return;
+    panel.heldBy_ = this;
+    panels_.push_back(&panel);
+}
+
+void TPaintHold::Forget(TVisualPanel& panel) {
+    std::erase(panels_, &panel);
+    panel.heldBy_ = nullptr;
+}
+
+void TVisualPanel::Suspend() {
+    if (heldBy_) heldBy_->Forget(*this);
+    loop_.End();
+    selected_ = focused_ = false;
+    outlineStale_ = false;
+    if (window_) NvSetWindowDirtyCallback(window_->Handle(), nullptr, nullptr);
+    if (IPanelView* view = std::exchange(view_, nullptr)) view->Destroyed();
+}
+
+void TVisualPanel::Resume(TFormPanel& form, TEdVisualNode& node) {
+    form_ = &form;
+    node_ = &node;
+    if (window_) NvSetWindowDirtyCallback(window_->Handle(), &TVisualPanel::OnDirty, this);
+    paintPending_ = true;
+}
 
 HWND TVisualPanel::Window() const { return window_ ? window_->Handle() : 0; }
 
@@ -116,6 +169,7 @@ void TVisualPanel::DrawSelectionOutline() {
 void TVisualPanel::SetResult(const TResult& result) {
     result_ = result;
     instance_->SetResult(result_);
+    if (PutOffPaint()) return;
     instance_->Paint();
     // The plug-in repainted over the panel: the outline goes on top again.
     DrawSelectionOutline();
@@ -124,16 +178,25 @@ void TVisualPanel::SetResult(const TResult& result) {
 
 bool TVisualPanel::IsPlaceholder() const { return instance_->IsPlaceholder(); }
 
-const std::string& TVisualPanel::PluginName() const { return node_.FPluginName; }
+const std::string& TVisualPanel::PluginName() const { return node_->FPluginName; }
+
+bool TVisualPanel::PutOffPaint() {
+    TPaintHold* hold = Environment().Paints;
+    if (!hold || !hold->Active()) return false;
+    paintPending_ = true;
+    hold->PutOff(*this);
+    return true;
+}
 
 void TVisualPanel::Paint() {
+    if (PutOffPaint()) return;
     paintPending_ = false;
     std::fill(picture_.Pixels.begin(), picture_.Pixels.end(), ColorToArgb(Color()));
     PlaceInstance();
     instance_->Paint();
     if (IsPlaceholder() && window_) {
         detail::TScopedDC dc(window_->Handle());
-        if (dc) detail::DrawPlaceholder(dc.Get(), bounds_.cx, bounds_.cy, node_.FPluginName);
+        if (dc) detail::DrawPlaceholder(dc.Get(), bounds_.cx, bounds_.cy, node_->FPluginName);
     }
     DrawSelectionOutline();
     if (view_) view_->RepaintRequested();
@@ -156,7 +219,7 @@ void TVisualPanel::ApplyConfig() {
     bool rewritten = false;
     {
         TFormSnapSuspender snapOff(Environment().EffectiveOptions());
-        TEdParameterBlockNode* block = node_.GetParameters();
+        TEdParameterBlockNode* block = node_->GetParameters();
         config = block ? block->GetParameterString() : std::string();
         for (const NameValuePair& p : SplitNameValuePairs(config)) {
             const std::string name = UpperCaseAscii(p.Name);
@@ -188,7 +251,7 @@ void TVisualPanel::ApplyConfig() {
     // Only a value written back changes the document: re-applying the same
     // configuration (at load, at each sensor value feeding a parameter) is
     // no edit and must not ask to save.
-    if (TedNV2Tree* tree = node_.Tree(); tree && rewritten) tree->SetModified(true);
+    if (TedNV2Tree* tree = node_->Tree(); tree && rewritten) tree->SetModified(true);
     PlaceInstance();
     SetConfigString(config);
 }
@@ -253,8 +316,8 @@ void TVisualPanel::PlaceInstance() {
 
 void TVisualPanel::UpdateLocation() {
     ILocationEdits* edits = Environment().LocationEdits;
-    if (edits) edits->LocationWillChange(node_);
-    if (TEdParameterBlockNode* block = node_.GetParameters()) {
+    if (edits) edits->LocationWillChange(*node_);
+    if (TEdParameterBlockNode* block = node_->GetParameters()) {
         for (int i = 0; i < block->ChildCount(); ++i) {
             TEdRawNode* child = block->GetChild(i);
             if (child->NodeType() != ntParameter) continue;
@@ -272,9 +335,9 @@ void TVisualPanel::UpdateLocation() {
     }
     // The document changed: without this a moved visual could be lost at
     // exit because nobody asks to save it.
-    if (TedNV2Tree* tree = node_.Tree()) tree->SetModified(true);
-    if (edits) edits->LocationChanged(node_);
-    ReselectWithRefresh(Environment().Selection, node_);
+    if (TedNV2Tree* tree = node_->Tree()) tree->SetModified(true);
+    if (edits) edits->LocationChanged(*node_);
+    ReselectWithRefresh(Environment().Selection, *node_);
 }
 
 TPanelHover TVisualPanel::MouseMove(TPanelPoint client) {
@@ -282,8 +345,8 @@ TPanelHover TVisualPanel::MouseMove(TPanelPoint client) {
     const int64_t formX = int64_t(bounds_.x) + client.X, formY = int64_t(bounds_.y) + client.Y;
     TPanelHover hover;
     hover.Cursor = cursor_;
-    hover.StatusText = "Cursor Coordinates [Desktop: X = " + std::to_string(form_.Left() + formX) +
-                       ", Y = " + std::to_string(form_.Top() + formY) + "] " + "[Form: X = " + std::to_string(formX) +
+    hover.StatusText = "Cursor Coordinates [Desktop: X = " + std::to_string(form_->Left() + formX) +
+                       ", Y = " + std::to_string(form_->Top() + formY) + "] " + "[Form: X = " + std::to_string(formX) +
                        ", Y = " + std::to_string(formY) + "] " + "[VO: X = " + std::to_string(client.X) +
                        ", Y = " + std::to_string(client.Y) + "]";
     return hover;
@@ -293,10 +356,10 @@ bool TVisualPanel::MouseDown(TMouseButton button, bool ctrl, TPanelPoint client)
     if (button != TMouseButton::Left) return false;
     TSelect* selection = Environment().Selection;
     if (ctrl) {
-        if (selection) selection->Toggle(node_);
+        if (selection) selection->Toggle(*node_);
         return false;
     }
-    if (selection) selection->Select(node_);
+    if (selection) selection->Select(*node_);
     return BeginDrag(SizeCursorAt(bounds_.cx, bounds_.cy, client.X, client.Y), client);
 }
 
@@ -325,7 +388,7 @@ bool TVisualPanel::MouseUp(TMouseButton button, TPanelPoint /*client*/) {
         return false;
     }
     if (button != TMouseButton::Right) return false;
-    if (TSelect* selection = Environment().Selection) selection->Select(node_);
+    if (TSelect* selection = Environment().Selection) selection->Select(*node_);
     return true;
 }
 

@@ -13,9 +13,47 @@ TVisualPanelList::~TVisualPanelList() {
     slots_.Clear();
 }
 
+namespace {
+
+// A suspended panel, with its plug-in instance, waiting for its visual.
+class TParkedVisualPanel final : public IParkedVisual {
+public:
+    explicit TParkedVisualPanel(std::unique_ptr<TVisualPanel> panel) : panel_(std::move(panel)) {}
+    GUID ClassId() const override { return panel_->Instance().Guid(); }
+    size_t Bytes() const override {
+        return sizeof(TVisualPanel) + panel_->Picture().Pixels.size() * sizeof(panel_->Picture().Pixels[0]);
+    }
+    std::unique_ptr<TVisualPanel> Take() { return std::move(panel_); }
+
+private:
+    std::unique_ptr<TVisualPanel> panel_;
+};
+
+}  // namespace
+
 TVisualPanel* TVisualPanelList::Add(const GUID& classId, TEdVisualNode& node, bool isNew, int left, int top) {
-    auto panel = std::make_unique<TVisualPanel>(formPanel_, isNew, left, top, node, classId);
+    return Place(std::make_unique<TVisualPanel>(formPanel_, isNew, left, top, node, classId));
+}
+
+std::unique_ptr<IParkedVisual> TVisualPanelList::Park(TEdVisualNode& node) {
+    std::unique_ptr<TVisualPanel> panel = slots_.Take(node);
+    if (!panel) return nullptr;
+    panel->Suspend();
+    return std::make_unique<TParkedVisualPanel>(std::move(panel));
+}
+
+IVisualPanel* TVisualPanelList::Unpark(std::unique_ptr<IParkedVisual>& parked, TEdVisualNode& node) {
+    auto* ours = dynamic_cast<TParkedVisualPanel*>(parked.get());
+    if (!ours) return nullptr;
+    std::unique_ptr<TVisualPanel> panel = ours->Take();
+    parked.reset();
+    panel->Resume(formPanel_, node);
+    return Place(std::move(panel));
+}
+
+TVisualPanel* TVisualPanelList::Place(std::unique_ptr<TVisualPanel> panel) {
     panel->SetZOrder(nextZ_++);
+    TEdVisualNode& node = panel->Node();
     TVisualPanel* result = slots_.Put(std::move(panel), node);
     if (IPanelViewFactory* views = formPanel_.Environment().Views)
         result->AttachView(views->CreateVisualView(*result));

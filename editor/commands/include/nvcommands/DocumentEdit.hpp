@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +45,15 @@ public:
 
 private:
     friend class TDocumentEdit;
+    // Runs an undo or redo with the panels' paints held, then syncs the
+    // modified flag; the first failure is raised at the end.
+    void Run(const std::function<void()>& step);
+
     TEditorSession& session_;
+    // Where removed visuals keep their panels while their step is on the
+    // stack; set on the session's tree.
+    TVisualParking parking_;
+    TPaintHold paints_;
     TUndoStack stack_;
     TDocumentEdit* open_ = nullptr;
     std::unique_ptr<TDocumentEdit> locationEdit_;

@@ -38,13 +38,19 @@ public:
 
 // A subtree that entered (Inserted) or left the tree, as NML text with the
 // place it had: the parent's path and its index among the parent's children.
+// While the subtree is out of the tree, the panels of its visuals wait here
+// with their running plug-in instances (parked by the tree's parking), so
+// that putting it back does not start them anew; they are released with the
+// change.
 class TSubtreeChange final : public TDocumentChange {
 public:
     TSubtreeChange(bool inserted, TNodePath parent, int index, std::string xml)
         : inserted_(inserted), parent_(std::move(parent)), index_(index), xml_(std::move(xml)) {}
     void Undo(TedNV2Tree& tree) override { inserted_ ? Take(tree) : Put(tree); }
     void Redo(TedNV2Tree& tree) override { inserted_ ? Put(tree) : Take(tree); }
-    size_t Bytes() const override { return sizeof(*this) + xml_.capacity() + parent_.capacity() * sizeof(int); }
+    size_t Bytes() const override;
+    // Where the visuals of the subtree park when it leaves the tree.
+    TParkedVisuals& Parked() { return parked_; }
 
 private:
     void Put(TedNV2Tree& tree);
@@ -54,6 +60,7 @@ private:
     TNodePath parent_;
     int index_;
     std::string xml_;
+    TParkedVisuals parked_;
 };
 
 // A node's element name (the display of an import takes the file's spelling).
@@ -124,6 +131,9 @@ struct TUndoStep {
     std::vector<TNodePath> SelectionAfter;
 
     size_t Bytes() const;
+    // Bytes as the stack last counted them (the parked panels of a change
+    // come and go as it is undone and made again).
+    size_t Counted = 0;
 };
 
 class TUndoStack {
@@ -169,6 +179,8 @@ public:
 
 private:
     void DropOldest();
+    // Counts the step's bytes again.
+    void Recount(TUndoStep& step);
     void Changed();
 
     std::vector<std::unique_ptr<TUndoStep>> steps_;

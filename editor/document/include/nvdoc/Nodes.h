@@ -8,18 +8,23 @@
 // objects of a subtree and must run before the subtree is destroyed
 // (DeleteChild does both). Values travel up the tree through ChildChanged,
 // parameter changes through ParametersChanged.
+//
+// Memory: the nodes of a tree and their child lists come from the tree's
+// arena (NodeArena.h) and go back to it when a node is deleted; nodes are
+// made only by AddChild, the tree's CreateRoot and the reader, and destroyed
+// only through TNodeDelete (a child list does that for its children).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include <nv2/NV2PlugInTypes.h>
 #include <nvplatform/com.h>
 
+#include "NodeArena.h"
 #include "NodeTypes.h"
 #include "Services.h"
 
@@ -33,24 +38,72 @@ class TEdSensorNode;
 class TEdParameterBlockNode;
 class TEdParameterNode;
 class TEdContentNode;
+// Children read from NML text that are not yet in the tree (Reader.cpp).
+class TReadChildren;
 
-using TEdRawNodes = std::vector<std::unique_ptr<TEdRawNode>>;
+// Destroys a node made by AddChild, CreateRoot or the reader and gives its
+// memory back to its tree's arena.
+struct TNodeDelete {
+    void operator()(TEdRawNode* node) const noexcept;
+};
+using TNodePtr = std::unique_ptr<TEdRawNode, TNodeDelete>;
+
+// The children of a node in document order. The list owns them; its storage
+// comes from the arena of the owner's tree, so the owner hands the arena to
+// every call that allocates or frees (the list keeps no pointer of its own).
+class TEdRawNodes {
+public:
+    TEdRawNodes() = default;
+    TEdRawNodes(const TEdRawNodes&) = delete;
+    TEdRawNodes& operator=(const TEdRawNodes&) = delete;
+    // The owner releases the list (Release) before it goes.
+    ~TEdRawNodes() = default;
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    TEdRawNode* operator[](size_t i) const { return items_[i]; }
+    TEdRawNode* const* begin() const { return items_; }
+    TEdRawNode* const* end() const { return items_ + size_; }
+
+    // Room for n children in all.
+    void Reserve(TNodeArena* arena, size_t n);
+    void PushBack(TNodeArena* arena, TNodePtr child) {
+        if (size_ == Capacity()) Reserve(arena, size_t(size_) + 1);
+        items_[size_++] = child.release();
+    }
+    // Takes child i out; the later children move up by one.
+    TNodePtr Take(size_t i);
+    // Moves child from so that it ends at index to.
+    void Move(size_t from, size_t to);
+    // Destroys every child, first to last, and frees the storage.
+    void Release(TNodeArena* arena) noexcept;
+
+private:
+    // Room for a power of two of children, kept as its exponent: the list
+    // takes 13 bytes, and the node's kind fits in what is left of 16.
+    size_t Capacity() const { return items_ ? size_t(1) << capacityLog_ : 0; }
+
+    TEdRawNode** items_ = nullptr;
+    uint32_t size_ = 0;
+    uint8_t capacityLog_ = 0;
+};
 
 struct TAttrib {
     std::string Name;
     std::string Value;
 };
 
-// Generic attributes written by the generic element writer.
+// Generic attributes written by the generic element writer. Nearly always
+// empty: the entries live outside the node until there is one.
 class TAttribList {
 public:
-    int Count() const { return int(items_.size()); }
+    int Count() const { return items_ ? int(items_->size()) : 0; }
     // A copy of entry i, or two empty texts when i is out of range.
     TAttrib GetAttrib(int i) const;
     void Add(std::string name, std::string value);
 
 private:
-    std::vector<TAttrib> items_;
+    std::unique_ptr<std::vector<TAttrib>> items_;
 };
 
 // State of one GetXML run: the text so far, the indent unit, and the indent
@@ -76,6 +129,7 @@ public:
     // comment) as a byte offset into the text it was read from, as decoded
     // to UTF-8; kNoSourceOffset for a node the editor made.
     uint32_t SourceOffset() const { return FSourceOffset; }
+    void SetSourceOffset(uint32_t offset) { FSourceOffset = offset; }
     static constexpr uint32_t kNoSourceOffset = UINT32_MAX;
     TEdRawNode* Parent() const { return FParent; }
     TedNV2Tree* Tree() const { return FTree; }
@@ -114,10 +168,14 @@ public:
     virtual void ChildChanged(TEdRawNode* child);
     virtual void ParametersChanged(TEdRawNode* child);
 
-    // ---- reading
-    // Creates nodes for the element's children as children of this node.
-    void LoadChildren(pugi::xml_node element);
-    virtual void SetupSelf(pugi::xml_node element);
+    // ---- reading (Reader.h): while the text is scanned each node it makes
+    // gets the attributes and the text value its class reads; SetupSelf then
+    // makes it live and loads its children, one node after the other in
+    // document order.
+    // Appends the children, each made live (SetupSelf) before the next one.
+    void LoadChildren(TReadChildren& children);
+    // Makes a node read from NML live and loads its children.
+    virtual void SetupSelf(TReadChildren& children);
     virtual void ResetName();
 
     // ---- live objects
@@ -141,12 +199,16 @@ protected:
     TEdRawNode* FirstChildOfKind(TNodeType kind) const;
     TEdRawNode* LastChildOfKind(TNodeType kind) const;
 
+    friend struct TNodeDelete;
+    // The arena of the node's tree (null outside a tree); defined in Tree.h.
+    inline TNodeArena* Arena() const;
+
     // The structure first: walking the tree then touches one cache line.
-    TEdRawNodes FChildren;
+    [[no_unique_address]] TEdRawNodes FChildren;
+    const TNodeType FNodeType;
     TEdRawNode* FParent;
     TedNV2Tree* FTree;
-    const TNodeType FNodeType;
-    // Set by LoadChildren; fills the padding after the kind.
+    // Set by the reader: where the node's markup starts.
     uint32_t FSourceOffset = kNoSourceOffset;
 
 public:
@@ -167,7 +229,7 @@ class TEdNMLNode : public TEdRawNode {
 public:
     TEdNMLNode(TEdRawNode* parent, TedNV2Tree* tree);
     void SetVersion(const std::string& version) { FVersion = version; }
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
     std::string FVersion;
@@ -184,7 +246,7 @@ public:
     // applied and the first failure is raised at the end.
     void ApplyParameters();
     // Applies one parameter to the panel; nothing when the form has no panel.
-    void ApplyParameter(const std::string& name, const std::string& value);
+    void ApplyParameter(std::string_view name, std::string_view value);
     // Makes a new form live with its panel, parameter block, content and the
     // default parameters at (left, top); -1 stands for 200.
     void InitNewForm(int left, int top);
@@ -194,7 +256,7 @@ public:
     TEdVisualNode* AddVisual(const GUID& classId, int left, int top);
 
     void ParametersChanged(TEdRawNode* child) override;
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void DismantleSelf() override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
@@ -220,7 +282,7 @@ public:
     void CollectResult() override;
     void ChildChanged(TEdRawNode* child) override;
     void ParametersChanged(TEdRawNode* child) override;
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void DismantleSelf() override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
@@ -252,7 +314,7 @@ public:
     // "name=value|name=value" of the parameters.
     std::string GetParameterString() override;
     void ChildChanged(TEdRawNode* child) override;
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void ResetName() override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 };
@@ -262,7 +324,7 @@ public:
     TEdParameterNode(TEdRawNode* parent, TedNV2Tree* tree);
 
     std::string GetParameterString() override;
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
     // Editor hints, not used by the node model.
@@ -281,7 +343,7 @@ class TEdTextNode : public TEdRawNode {
 public:
     TEdTextNode(TEdRawNode* parent, TedNV2Tree* tree);
     void RefreshResult() override;
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
     std::string FText;
@@ -311,7 +373,7 @@ public:
     // Also the result handler of the variable item.
     void ChildChanged(TEdRawNode* child) override;
     void ParametersChanged(TEdRawNode* child) override;
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void DismantleSelf() override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
@@ -343,7 +405,7 @@ public:
 class TEdEventHandlerNode : public TEdRawNode {
 public:
     TEdEventHandlerNode(TEdRawNode* parent, TedNV2Tree* tree);
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
     std::string FTrigger;
@@ -352,7 +414,7 @@ public:
 class TEdActionNode : public TEdRawNode {
 public:
     TEdActionNode(TEdRawNode* parent, TedNV2Tree* tree);
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
     std::string FModifier;
@@ -361,7 +423,7 @@ public:
 class TEdExecuteNode : public TEdRawNode {
 public:
     TEdExecuteNode(TEdRawNode* parent, TedNV2Tree* tree);
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
     std::string FCommand;
@@ -370,7 +432,7 @@ public:
 class TEdCommentNode : public TEdRawNode {
 public:
     TEdCommentNode(TEdRawNode* parent, TedNV2Tree* tree);
-    void SetupSelf(pugi::xml_node element) override;
+    void SetupSelf(TReadChildren& children) override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
     std::string FText;

@@ -14,27 +14,30 @@
 
 namespace nv {
 
-// A parsed XML document that keeps white-space text nodes and comments.
-// Only a well-formed XML 1.0 document is parsed: the text is checked first,
-// since the DOM parser alone lets many faults pass.
+// A parsed XML document that keeps white-space text nodes and comments, for
+// readers that walk a DOM (templates, the clipboard, imports). Only a
+// well-formed XML 1.0 document is parsed: the text is checked first, since
+// the DOM parser alone lets many faults pass. The NML readers below do not
+// need it: they check and make nodes in one pass over the text.
 class TNmlDocument {
 public:
     // Parses text, replacing what the document held; raises ENmlSyntaxError
     // with the message, line and column of the first fault. The text is
     // UTF-8, UTF-16 with a byte-order mark, or declared ISO-8859-1/US-ASCII.
-    // When source is given it receives the text as decoded to UTF-8, before
-    // the parser changed it: the offsets of the DOM's nodes point into it.
-    void LoadText(std::string_view text, std::string* source = nullptr);
+    void LoadText(std::string_view text);
     // Reads and parses a file; raises EFileError when it cannot be read.
-    void LoadFile(const std::filesystem::path& fileName, std::string* source = nullptr);
+    void LoadFile(const std::filesystem::path& fileName);
     // The document node, and its element (empty before a successful load).
     pugi::xml_node Document() const { return doc_; }
     pugi::xml_node DocumentElement() const;
+    // The document's text in UTF-8 as it was read (empty before a load):
+    // the offsets of the DOM's nodes point into it.
+    const std::string& Text() const { return text_; }
     // Frees the DOM and its text.
     void Close();
 
 private:
-    std::string text_;  // the UTF-8 text the DOM points into
+    std::string text_;
     pugi::xml_document doc_;
 };
 
@@ -53,13 +56,18 @@ uint32_t SourceOffsetOf(pugi::xml_node node);
 // tree is built.
 inline constexpr int kMaxLoadDepth = 1000;
 
-// Reads a layout file into a new tree, the open document staying untouched.
-// On any failure (syntax, a visual outside a form, a plug-in that cannot be
-// created, a bad alpha value, ...) the live objects created so far are
-// released and the error is raised; no tree is returned. The new tree is not
-// modified.
+// Reads a layout into a new tree, the open document staying untouched. The
+// text is checked and read in one pass; no node is made live before the
+// whole text has proved well-formed. On any failure (syntax, a visual outside
+// a form, a plug-in that cannot be created, a bad alpha value, ...) the live
+// objects created so far are released and the error is raised; no tree is
+// returned. The new tree is not modified.
 std::unique_ptr<TedNV2Tree> ReadDocument(const std::filesystem::path& fileName, const TDocumentContext& context);
+// The text is read where it stands; the other forms copy it once first.
+std::unique_ptr<TedNV2Tree> ReadDocumentText(const std::string& text, const TDocumentContext& context);
 std::unique_ptr<TedNV2Tree> ReadDocumentText(std::string_view text, const TDocumentContext& context);
+std::unique_ptr<TedNV2Tree> ReadDocumentText(const char* text, const TDocumentContext& context);
+// The layout an already parsed document holds (read from its text).
 std::unique_ptr<TedNV2Tree> ReadDocument(const TNmlDocument& parsed, const TDocumentContext& context);
 
 // Reads a fragment (text whose document element is a wrapper, usually "nml")
@@ -67,5 +75,13 @@ std::unique_ptr<TedNV2Tree> ReadDocument(const TNmlDocument& parsed, const TDocu
 // the children added so far are dismantled and removed, the tree's modified
 // flag is restored, and the error raised.
 void LoadFragment(TEdRawNode& target, std::string_view text);
+
+// Checks that text is well-formed and answers the name of its document
+// element as spelled; raises ENmlSyntaxError as the readers do.
+std::string ReadWrapperName(std::string_view text);
+// Appends the children of text's document element to target, each made live
+// before the next one (LoadChildren). Unlike LoadFragment, what was appended
+// before a failure stays.
+void LoadChildrenText(TEdRawNode& target, std::string_view text);
 
 }  // namespace nv

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,19 @@ public:
     virtual void ApplyConfig() = 0;
 };
 
+// The live side of a visual that left the tree (its panel with the running
+// plug-in instance), kept while an edit that may bring the visual back is on
+// the undo history. A parked panel neither paints nor is painted; destroying
+// it releases the instance.
+class IParkedVisual {
+public:
+    virtual ~IParkedVisual() = default;
+    // The plug-in class of the instance.
+    virtual GUID ClassId() const = 0;
+    // What it keeps, in bytes (roughly).
+    virtual size_t Bytes() const = 0;
+};
+
 // The visual panels of one form panel. Panels are owned by the list.
 class IVisualPanelList {
 public:
@@ -52,6 +66,19 @@ public:
     virtual IVisualPanel* Add(const GUID& classId, TEdVisualNode& node, bool isNew, int left, int top) = 0;
     // Frees the panel of the node; a node without a panel is ignored.
     virtual void Delete(TEdVisualNode& node) = 0;
+    // Takes the panel of the node out of the list without releasing its
+    // instance (null when the node has no panel). A list that cannot park
+    // frees the panel and answers null.
+    virtual std::unique_ptr<IParkedVisual> Park(TEdVisualNode& node) {
+        Delete(node);
+        return nullptr;
+    }
+    // Gives a parked panel of the node's plug-in class to a node read anew,
+    // in place of Add (not new, at 0, 0). Null, with parked untouched, when
+    // the list cannot take it.
+    virtual IVisualPanel* Unpark(std::unique_ptr<IParkedVisual>& /*parked*/, TEdVisualNode& /*node*/) {
+        return nullptr;
+    }
 };
 
 // The panel of a form on the design surface.

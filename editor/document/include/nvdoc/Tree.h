@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Nodes.h"
+#include "Parking.h"
 #include "Services.h"
 
 namespace nv {
@@ -20,6 +21,9 @@ public:
     TedNV2Tree& operator=(const TedNV2Tree&) = delete;
 
     const TDocumentContext& Context() const { return FContext; }
+    // Where the tree's nodes and child lists live.
+    TNodeArena& Arena() { return FArena; }
+    const TNodeArena& Arena() const { return FArena; }
 
     TEdRootNode* Root() const { return FRoot.get(); }
     // Attaches a new empty root named name; raises when the tree has one.
@@ -27,7 +31,9 @@ public:
 
     bool Modified() const { return FModified; }
     // Stores b and calls FOnModifiedChange when it differs from the flag.
-    void SetModified(bool b);
+    void SetModified(bool b) {
+        if (b != FModified) ChangeModified(b);
+    }
     std::function<void(TedNV2Tree&)> FOnModifiedChange;
 
     // The last display of the first NML node of the root; nullptr (with the
@@ -48,14 +54,26 @@ public:
     // Releases every live object of the tree (once); the destructor calls it.
     void Dismantle();
 
+    // Where removed visuals park their panels while an undo may bring them
+    // back (null: they are released). Not owned; the editing history sets it.
+    void SetParking(TVisualParking* parking) { FParking = parking; }
+    TVisualParking* Parking() const { return FParking; }
+
 private:
+    void ChangeModified(bool b);
+
     TDocumentContext FContext;
-    std::unique_ptr<TEdRootNode> FRoot;
+    // Before the root: the nodes go back to it when the root is destroyed.
+    TNodeArena FArena;
+    std::unique_ptr<TEdRootNode, TNodeDelete> FRoot;
     bool FModified = false;
     bool FDismantled = false;
+    TVisualParking* FParking = nullptr;
     // Length of the last whole-document text, to size the next one at once.
     mutable size_t FLastXmlSize = 0;
 };
+
+inline TNodeArena* TEdRawNode::Arena() const { return FTree ? &FTree->Arena() : nullptr; }
 
 // A new untitled document: root "_ROOTNODE_", an NML node of version "1.4"
 // holding an empty display; not modified.

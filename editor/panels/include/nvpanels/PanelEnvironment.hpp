@@ -3,6 +3,8 @@
 // monitor program's hidden main window and the views.
 #pragma once
 
+#include <vector>
+
 #include <nvdesigner/PixelBuffer.hpp>
 #include <nvdoc/Services.h>
 
@@ -30,6 +32,33 @@ public:
     virtual void LocationChanged(TEdRawNode& node) = 0;
 };
 
+class TVisualPanel;
+
+// Visual panels that put their painting off while an undo or redo runs: a
+// visual brought back then paints once when it ends, not at every step of
+// its reading (configuration, first value, selection). Holds nest.
+class TPaintHold {
+public:
+    TPaintHold() = default;
+    ~TPaintHold();
+    TPaintHold(const TPaintHold&) = delete;
+    TPaintHold& operator=(const TPaintHold&) = delete;
+
+    void Begin() { ++depth_; }
+    // Ends a hold; the last end paints every panel that put a paint off,
+    // once each, and raises the first failure after all of them painted.
+    void End();
+    bool Active() const { return depth_ > 0; }
+
+    // ---- for the panels
+    void PutOff(TVisualPanel& panel);
+    void Forget(TVisualPanel& panel);
+
+private:
+    int depth_ = 0;
+    std::vector<TVisualPanel*> panels_;
+};
+
 // Nothing is owned; every pointer may be null except where noted, and must
 // outlive the panels.
 struct TPanelEnvironment {
@@ -45,6 +74,8 @@ struct TPanelEnvironment {
     TNV2MainForm* HostForm = nullptr;
     IPanelViewFactory* Views = nullptr;
     ILocationEdits* LocationEdits = nullptr;
+    // Set by the editing history around an undo or redo.
+    TPaintHold* Paints = nullptr;
 
     TOptions& EffectiveOptions() const;
     TDesktopGeometry DesktopGeometry() const;

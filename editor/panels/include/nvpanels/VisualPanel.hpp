@@ -27,6 +27,7 @@
 namespace nv {
 
 class TFormPanel;
+class TPaintHold;
 struct TPanelEnvironment;
 namespace detail {
 class TBufferWindow;
@@ -48,8 +49,8 @@ public:
     TVisualPanel(const TVisualPanel&) = delete;
     TVisualPanel& operator=(const TVisualPanel&) = delete;
 
-    TEdVisualNode& Node() const { return node_; }
-    TFormPanel& FormPanel() const { return form_; }
+    TEdVisualNode& Node() const { return *node_; }
+    TFormPanel& FormPanel() const { return *form_; }
     const TPanelEnvironment& Environment() const;
     TVISObject& Instance() const { return *instance_; }
     // True when the visual's plug-in is not installed: the panel stands in
@@ -146,17 +147,28 @@ public:
     uint64_t ZOrder() const { return zOrder_; }
     void SetZOrder(uint64_t z) { zOrder_ = z; }
 
+    // ---- parking (TVisualPanelList::Park and Unpark)
+    // The visual left the tree: the view goes, selection, focus and a running
+    // loop end, and nothing the instance draws is shown until Resume.
+    void Suspend();
+    // Shows node, read anew, on form; the next paint draws it.
+    void Resume(TFormPanel& form, TEdVisualNode& node);
+
     void AttachView(IPanelView* view) { view_ = view; }
     IPanelView* View() const { return view_; }
 
 private:
+    // While an undo or redo holds paints: marks the panel for one paint when
+    // it ends and answers true.
+    bool PutOffPaint();
     static void OnDirty(HWND window, void* self);
     // The selection outline over whatever the plug-in drew, when selected.
     void DrawSelectionOutline();
     void ResizeSurface();
 
-    TFormPanel& form_;
-    TEdVisualNode& node_;
+    // Set again when a parked panel comes back to a visual read anew.
+    TFormPanel* form_;
+    TEdVisualNode* node_;
     TWindowPos bounds_;
     bool visible_ = true;
     bool selected_ = false;
@@ -174,6 +186,9 @@ private:
     bool outlineStale_ = false;
     bool drawingOutline_ = false;
     IPanelView* view_ = nullptr;
+    // The hold this panel put its painting off with (null: none).
+    TPaintHold* heldBy_ = nullptr;
+    friend class TPaintHold;
     // Destroyed in reverse: the instance lets go of its device context
     // before the window goes, and the window before its pixels.
     TPixelBuffer picture_;
@@ -195,6 +210,12 @@ public:
     // Frees the panel of the node and empties its slot; a node without a
     // panel is ignored.
     void Delete(TEdVisualNode& node) override;
+    // Takes the panel of the node out of its slot, suspended, with its
+    // plug-in instance still running.
+    std::unique_ptr<IParkedVisual> Park(TEdVisualNode& node) override;
+    // Puts a panel this kind of list parked back, for node, as Add would
+    // (the last empty slot, on top, with a view).
+    IVisualPanel* Unpark(std::unique_ptr<IParkedVisual>& parked, TEdVisualNode& node) override;
 
     // Slots; a slot may be empty (null).
     int Count() const { return int(slots_.Items().size()); }
@@ -208,6 +229,9 @@ public:
     void SendToBack(TVisualPanel& panel);
 
 private:
+    // Puts panel in the last empty slot (or a new one), on top, with a view.
+    TVisualPanel* Place(std::unique_ptr<TVisualPanel> panel);
+
     TFormPanel& formPanel_;
     detail::TPanelSlots<TVisualPanel, TEdVisualNode> slots_;
     uint64_t nextZ_ = 1;
