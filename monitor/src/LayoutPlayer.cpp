@@ -144,7 +144,7 @@ bool TLayoutPlayer::Play(const QString& file, bool force) {
             return false;
         }
         try {
-            tree = nv::ReadDocument(prepared->Document, session_->Context());
+            tree = nv::ReadDecodedDocumentText(prepared->Text, session_->Context());
         } catch (const std::exception& e) {
             // A visual plug-in that is installed but cannot draw stops the
             // reading: it becomes a placeholder, once, and the rest plays.

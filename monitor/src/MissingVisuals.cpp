@@ -1,10 +1,13 @@
 #include "nvmonitor/MissingVisuals.h"
 
+#include <algorithm>
 #include <map>
 
 #include <nv2/NV2PlugInTypes.h>
 #include <nvdoc/Conversions.h>
+#include <nvdoc/MarkupExtent.h>
 #include <nvdoc/Nodes.h>
+#include <nvdoc/Reader.h>
 #include <nvplatform/gdi.h>
 #include <nvplugins/VisObject.h>
 #include <nvsession/EditorSession.hpp>
@@ -131,7 +134,11 @@ void PrepareLayout(std::string_view text, nv::TEditorSession& session, const std
     });
 
     // Taken out after the walk, which must not lose its place; each form
-    // gets its marker once.
+    // gets its marker once. The reader reads the text, so the same changes
+    // are made to it: each visual cut, each marker put first in its form.
+    const std::string& source = out.Document.Text();
+    std::vector<std::pair<size_t, size_t>> cuts;            // [begin, end)
+    std::vector<std::pair<size_t, std::string>> markers;    // where, what
     std::map<pugi::xml_node_struct*, size_t> formIndex;
     for (pugi::xml_node visual : missing) {
         pugi::xml_node form = visual.parent();
@@ -139,12 +146,43 @@ void PrepareLayout(std::string_view text, nv::TEditorSession& session, const std
         auto [entry, added] = formIndex.emplace(form.internal_object(), out.Placeholders.size());
         if (added) {
             out.Placeholders.emplace_back();
-            form.prepend_child(pugi::node_comment)
-                .set_value((std::string(kMarker) + std::to_string(entry->second)).c_str());
+            const std::string marker = std::string(kMarker) + std::to_string(entry->second);
+            form.prepend_child(pugi::node_comment).set_value(marker.c_str());
+            const uint32_t at = nv::SourceOffsetOf(form);
+            if (at != nv::TEdRawNode::kNoSourceOffset)
+                markers.emplace_back(nv::StartTagEndAt(source, at), "<!--" + marker + "-->");
         }
         out.Placeholders[entry->second].push_back(PlaceOf(visual));
+        const uint32_t at = nv::SourceOffsetOf(visual);
+        if (at != nv::TEdRawNode::kNoSourceOffset) cuts.emplace_back(at, nv::ElementEndAt(source, at));
         visual.parent().remove_child(visual);
     }
+    std::sort(cuts.begin(), cuts.end());
+    std::sort(markers.begin(), markers.end());
+    out.Text.clear();
+    out.Text.reserve(source.size() + 40 * markers.size());
+    size_t done = 0;
+    auto cut = cuts.begin();
+    auto marker = markers.begin();
+    while (cut != cuts.end() || marker != markers.end()) {
+        if (marker != markers.end() && (cut == cuts.end() || marker->first <= cut->first)) {
+            // A marker inside a visual that goes is not needed.
+            if (marker->first >= done) {
+                out.Text.append(source, done, marker->first - done);
+                out.Text += marker->second;
+                done = marker->first;
+            }
+            ++marker;
+        } else {
+            // A visual inside one that went already went with it.
+            if (cut->first >= done) {
+                out.Text.append(source, done, cut->first - done);
+                done = cut->second;
+            }
+            ++cut;
+        }
+    }
+    out.Text.append(source, std::min(done, source.size()), std::string::npos);
 }
 
 const std::vector<TPlaceholder>* PlaceholdersOf(const nv::TEdFormNode& form, const TPreparedLayout& layout) {

@@ -69,7 +69,7 @@ std::vector<TProblem> CheckParsed(const TNmlDocument& document, std::string_view
         for (const detail::TPlacedProblem& p : placed) refused.push_back(p.Offset);
         std::sort(refused.begin(), refused.end());
         try {
-            tree = ReadDocumentText(readable, TDocumentContext());
+            tree = ReadDecodedDocumentText(readable, TDocumentContext());
         } catch (const std::exception& e) {
             placed.push_back({0, TSeverity::Error, std::string("the layout cannot be read: ") + e.what()});
             return Positioned(std::move(placed), text);

@@ -1,8 +1,6 @@
 #include "StructureCheck.h"
 
-#include <algorithm>
-#include <string_view>
-
+#include <nvdoc/MarkupExtent.h>
 #include <nvdoc/NodeTypes.h>
 
 namespace nv::detail {
@@ -23,49 +21,6 @@ bool ReadsChildren(TNodeType kind, pugi::xml_node element) {
     case ntExecute: return !(single && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata));
     default: return true;
     }
-}
-
-// The offset just after the element whose "<" is at start, in well-formed
-// text: comments, CDATA sections, instructions and quoted attribute values
-// are passed over whole.
-size_t ElementEnd(std::string_view text, size_t start) {
-    const auto after = [&](size_t from, std::string_view close) {
-        const size_t at = text.find(close, from);
-        return at == std::string_view::npos ? text.size() : at + close.size();
-    };
-    int depth = 0;
-    size_t p = start;
-    while (p < text.size()) {
-        p = text.find('<', p);
-        if (p == std::string_view::npos) return text.size();
-        const std::string_view rest = text.substr(p);
-        if (rest.starts_with("<!--")) p = after(p + 4, "-->");
-        else if (rest.starts_with("<![CDATA[")) p = after(p + 9, "]]>");
-        else if (rest.starts_with("<?")) p = after(p + 2, "?>");
-        else if (rest.starts_with("</")) {
-            p = after(p + 2, ">");
-            if (--depth == 0) return p;
-        } else {
-            // A start tag: to its ">", past quoted values.
-            char quote = 0;
-            size_t q = p + 1;
-            for (; q < text.size(); ++q) {
-                const char c = text[q];
-                if (quote) {
-                    if (c == quote) quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    break;
-                }
-            }
-            const bool empty = q > p && text[q - 1] == '/';
-            p = std::min(q + 1, text.size());
-            if (!empty) ++depth;
-            else if (depth == 0) return p;
-        }
-    }
-    return text.size();
 }
 
 struct TFrame {
@@ -112,7 +67,7 @@ std::vector<TPlacedProblem> RefuseUnreadable(const TNmlDocument& document, std::
     readable = document.Text();
     for (const TPlacedProblem& p : problems) {
         if (p.Offset >= readable.size() || readable[p.Offset] != '<') continue;
-        const size_t end = ElementEnd(readable, p.Offset);
+        const size_t end = ElementEndAt(readable, p.Offset);
         for (size_t i = p.Offset; i < end; ++i)
             if (readable[i] != '\n' && readable[i] != '\r') readable[i] = ' ';
     }

@@ -44,9 +44,10 @@ std::string_view Decode(std::string_view raw, std::string& converted) {
 
 // Scans text (raw bytes followed by a zero byte) into nodes for tree; raises
 // ENmlSyntaxError at the first fault.
-void Scan(std::string_view raw, detail::TReadTarget target, TedNV2Tree* tree, TEdRawNode* owner, TReadNodes& nodes) {
+void Scan(std::string_view raw, detail::TReadTarget target, TedNV2Tree* tree, TEdRawNode* owner, TReadNodes& nodes,
+          bool decoded = false) {
     std::string converted;
-    const std::string_view text = Decode(raw, converted);
+    const std::string_view text = decoded ? raw : Decode(raw, converted);
     try {
         detail::ScanNml(text, target, tree, owner, nodes);
     } catch (const detail::TXmlFault& fault) {
@@ -81,7 +82,7 @@ std::string ReadFile(const std::filesystem::path& fileName) {
     return text;
 }
 
-std::unique_ptr<TedNV2Tree> ReadTree(const std::string& text, const TDocumentContext& context) {
+std::unique_ptr<TedNV2Tree> ReadTree(const std::string& text, const TDocumentContext& context, bool decoded = false) {
     auto tree = std::make_unique<TedNV2Tree>(context);
     // A layout's nodes take about six times its text.
     tree->Arena().Expect(text.size() * 6);
@@ -89,7 +90,7 @@ std::unique_ptr<TedNV2Tree> ReadTree(const std::string& text, const TDocumentCon
     root.FName = "#document";
     // After the tree: the nodes that never reached it go first.
     TReadNodes nodes;
-    Scan(text, detail::TReadTarget::Document, tree.get(), &root, nodes);
+    Scan(text, detail::TReadTarget::Document, tree.get(), &root, nodes, decoded);
     try {
         TReadChildren top(nodes);
         root.SetupSelf(top);
@@ -169,7 +170,11 @@ std::unique_ptr<TedNV2Tree> ReadDocument(const std::filesystem::path& fileName, 
 }
 
 std::unique_ptr<TedNV2Tree> ReadDocument(const TNmlDocument& parsed, const TDocumentContext& context) {
-    return ReadTree(parsed.Text(), context);
+    return ReadTree(parsed.Text(), context, true);
+}
+
+std::unique_ptr<TedNV2Tree> ReadDecodedDocumentText(const std::string& text, const TDocumentContext& context) {
+    return ReadTree(text, context, true);
 }
 
 // ---------------------------------------------------------------- fragments

@@ -35,6 +35,9 @@ struct TPlaceholder {
 
 struct TPreparedLayout {
     nv::TNmlDocument Document;
+    // The document's text (UTF-8) with the same visuals taken out and the
+    // same markers put in: what is read.
+    std::string Text;
     // Per form that lost visuals; the form's node finds its list with
     // PlaceholdersOf.
     std::vector<std::vector<TPlaceholder>> Placeholders;

@@ -67,8 +67,12 @@ std::unique_ptr<TedNV2Tree> ReadDocument(const std::filesystem::path& fileName, 
 std::unique_ptr<TedNV2Tree> ReadDocumentText(const std::string& text, const TDocumentContext& context);
 std::unique_ptr<TedNV2Tree> ReadDocumentText(std::string_view text, const TDocumentContext& context);
 std::unique_ptr<TedNV2Tree> ReadDocumentText(const char* text, const TDocumentContext& context);
-// The layout an already parsed document holds (read from its text).
+// The layout an already parsed document's text holds (changes made to its
+// DOM are not seen: edit its text and use ReadDecodedDocumentText).
 std::unique_ptr<TedNV2Tree> ReadDocument(const TNmlDocument& parsed, const TDocumentContext& context);
+// Reads text that is UTF-8 already (TNmlDocument::Text(), or an edit of it):
+// an encoding its declaration names is not applied a second time.
+std::unique_ptr<TedNV2Tree> ReadDecodedDocumentText(const std::string& text, const TDocumentContext& context);
 
 // Reads a fragment (text whose document element is a wrapper, usually "nml")
 // and appends the wrapper's children to target. All or nothing: on failure
