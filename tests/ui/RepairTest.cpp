@@ -255,7 +255,7 @@ TEST_F(Repair, ReplacingKeepsPlaceSizeAndParametersEachInOneUndoStep) {
         EXPECT_EQ(dialog.StateLabel(0)->text(), "Replaced with Graph");
         EXPECT_FALSE(dialog.ReplaceButton(0)->isEnabled());
         afterVisual = Xml();
-        ReplaceRow(dialog, 1, "CPU Info", "Total Threads");
+        ReplaceRow(dialog, 1, "CPU Info", "Percent Usage");
         EXPECT_FALSE(dialog.isVisible()) << "nothing is left to decide";
     }));
 
@@ -269,10 +269,11 @@ TEST_F(Repair, ReplacingKeepsPlaceSizeAndParametersEachInOneUndoStep) {
     EXPECT_EQ(Param(visual, "Length"), "30") << "Graph's own default";
     EXPECT_EQ(visual.GetContent()->GetChild(0)->NodeType(), nv::ntText) << "the text is kept";
     const nv::TEdSensorNode& sensor = SensorOf(visual);
-    EXPECT_EQ(sensor.FPluginName + "." + sensor.FSensorName, "CPU Info.Total Threads");
+    EXPECT_EQ(sensor.FPluginName + "." + sensor.FSensorName, "CPU Info.Percent Usage");
     EXPECT_EQ(sensor.FUpdate, "5");
     EXPECT_EQ(sensor.FID, "t0");
-    EXPECT_EQ(Param(sensor, "Decimal"), "1");
+    EXPECT_EQ(Param(sensor, "Decimal"), "1") << "a parameter the new sensor has, of the same name";
+    EXPECT_EQ(Param(sensor, "Scale"), "(none)");
     EXPECT_TRUE(main->Session().MissingPlugIns().empty());
     EXPECT_TRUE(main->Tree()->Modified());
 
