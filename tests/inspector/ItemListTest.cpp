@@ -31,7 +31,7 @@ const char* const kLayout = R"(<nml><display>
   <sensor name="CPU Info.Percent Usage" update="5" dedicated="yes" id="s1"><parameters>
    <decimal>2</decimal><ProcessorNumber><sensor name="CPU Info.Threads"/></ProcessorNumber><Other>1</Other>
   </parameters></sensor>
-  <sensor name="Nowhere.Gone"/>
+  <sensor name="Nowhere.Gone"><parameters><Scale>C</Scale><Feed><sensor name="CPU Info.Threads"/></Feed></parameters></sensor>
   <!-- a note -->
  </content></visual>
  <visual name="NotLoaded"><parameters><Left>1</Left></parameters></visual>
@@ -104,7 +104,18 @@ TEST_F(ItemList, VisualRows) {
     EXPECT_TRUE(list.Find("Max").Support.AcceptsSensor);
 }
 
-TEST_F(ItemList, VisualOfAPluginThatIsNotLoaded) {
+// A plug-in that is not installed: nothing describes its parameters, so they
+// are plain text rows, kept as read. A plug-in that is installed but has no
+// list is a fault of the lists and is told.
+TEST_F(ItemList, VisualOfAPluginThatIsNotInstalled) {
+    list.LoadNode(notLoaded);
+    EXPECT_EQ(list.Caption, "NotLoaded");
+    EXPECT_EQ(Shown(), Rows{"Left=1"});
+    EXPECT_EQ(list.Get(0).Support, NotFoundSupport());
+    EXPECT_EQ(list.Get(0).Nodes, std::vector<TEdRawNode*>{notLoaded->GetParameters()->FindParameter("Left")});
+    EXPECT_TRUE(messages.errors.empty());
+
+    notLoaded->FClassID = GUID{1, 2, 3, {4}};
     list.LoadNode(notLoaded);
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(messages.errors, (std::vector<std::string>{
@@ -134,7 +145,18 @@ TEST_F(ItemList, SensorRows) {
     EXPECT_EQ(list.Get(5).Support, NotFoundSupport());
 }
 
-TEST_F(ItemList, SensorOfAnUnknownPlugin) {
+TEST_F(ItemList, SensorOfAPluginThatIsNotInstalled) {
+    list.LoadNode(unknownSensor);
+    EXPECT_EQ(list.Caption, "Nowhere.Gone");
+    EXPECT_EQ(Shown(), (Rows{"Update=1", "Dedicated=No", "ID=", "Scale=C", "Feed=[sensor]"}));
+    EXPECT_EQ(list.Get(1).Support.EditorData, "No|Yes") << "the editor's own rows keep their editors";
+    EXPECT_EQ(list.Get(3).Support, NotFoundSupport());
+    EXPECT_EQ(list.Get(3).Nodes[0]->NodeType(), ntParameter);
+    EXPECT_TRUE(list.Get(4).Support.AcceptsSensor);
+    EXPECT_EQ(list.Get(4).Nodes[0]->NodeType(), ntSensor);
+    EXPECT_TRUE(messages.errors.empty());
+
+    unknownSensor->FClassID = GUID{1, 2, 3, {4}};
     list.LoadNode(unknownSensor);
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(messages.errors, (std::vector<std::string>{

@@ -29,6 +29,9 @@ TVisPlugEditorSupport FixedSupport(const char* name, const char* defaultValue, c
 
 }  // namespace
 
+bool IsPlugInMissing(const TEdVisualNode& visual) { return visual.FClassID == GUID{}; }
+bool IsPlugInMissing(const TEdSensorNode& sensor) { return sensor.FClassID == GUID{}; }
+
 TOIItemList::TOIItemList(const TVisEditorSupportList& visual, const TGenEditorSupportList& general,
                          const TFormEditorSupportList& form, IMessageBoxes* messages)
     : visual_(visual), general_(general), form_(form), messages_(messages) {}
@@ -101,6 +104,12 @@ void TOIItemList::LoadForm(TEdFormNode& form) {
 void TOIItemList::LoadVisual(TEdVisualNode& visual) {
     Caption = visual.FPluginName;
     const int index = visual_.IndexOfPlugin(visual.FPluginName);
+    if (index < 0 && IsPlugInMissing(visual)) {
+        // Nothing describes a plug-in that is not installed: its parameters
+        // are plain text, kept as they were read.
+        AddParameterRows(visual.GetParameters(), [](const std::string&) { return NotFoundSupport(); }, false);
+        return;
+    }
     if (index < 0) {
         ShowError(visual,
                   "Unable to locate plugin name in the Editor Support list\r\nLocation: TOIItemList.LoadVisualNode");
@@ -113,7 +122,7 @@ void TOIItemList::LoadVisual(TEdVisualNode& visual) {
 void TOIItemList::LoadSensor(TEdSensorNode& sensor) {
     Caption = sensor.FPluginName + "." + sensor.FSensorName;
     const TSensorParamEditorSupportList* list = general_.FindSensorList(Caption);
-    if (!list) {
+    if (!list && !IsPlugInMissing(sensor)) {
         ShowError(sensor,
                   "Unable to locate plugin name in the Editor Support list\r\nLocation: TOIItemList.LoadSensorNode");
         return;
@@ -129,7 +138,10 @@ void TOIItemList::LoadSensor(TEdSensorNode& sensor) {
     items_.push_back({"ID", sensor.FID, {&sensor},
                       FixedSupport("ID", "", "Allows you to assign an ID to the sensor for linked creation later.",
                                    false, vekFreeText, "")});
-    AddParameterRows(sensor.GetParameters(), [list](const std::string& n) { return list->Find(n); }, true);
+    // A sensor of a plug-in that is not installed keeps its parameters as
+    // plain text.
+    AddParameterRows(sensor.GetParameters(),
+                     [list](const std::string& n) { return list ? list->Find(n) : NotFoundSupport(); }, true);
 }
 
 void TOIItemList::LoadText(TEdTextNode& text) {

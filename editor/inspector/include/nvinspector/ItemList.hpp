@@ -23,6 +23,16 @@ struct TOIItem {
     TVisPlugEditorSupport Support;
 };
 
+// Whether no installed plug-in answered to the object's plug-in name when it
+// was read (its class identifier stayed all zero): a visual that is a
+// placeholder, or a sensor that polls nothing. Nothing describes its
+// parameters, so the inspector shows them as plain text.
+bool IsPlugInMissing(const TEdVisualNode& visual);
+bool IsPlugInMissing(const TEdSensorNode& sensor);
+
+// How the windows mark such an object beside its plug-in's name.
+inline constexpr const char* kNotInstalledText = "(not installed)";
+
 inline constexpr const char* kSensorValueText = "[sensor]";
 inline constexpr const char* kMultipleObjectsCaption = "Multiple Objects Selected";
 

@@ -62,6 +62,20 @@ const nv::TOIItem* ItemNamed(const nv::TOIItemList& list, const QString& key) {
     return nullptr;
 }
 
+// A placeholder visual, or a sensor that polls nothing.
+bool PlugInMissing(const nv::TEdRawNode& node) {
+    if (node.NodeType() == nv::ntVisual) return nv::IsPlugInMissing(static_cast<const nv::TEdVisualNode&>(node));
+    if (node.NodeType() == nv::ntSensor) return nv::IsPlugInMissing(static_cast<const nv::TEdSensorNode&>(node));
+    return false;
+}
+
+// A content entry's caption, marked when its plug-in is not installed.
+QString MarkedCaption(const std::string& name, const nv::TEdRawNode& node) {
+    QString caption = Q(name);
+    if (PlugInMissing(node)) caption += QLatin1Char(' ') + QLatin1String(nv::kNotInstalledText);
+    return caption;
+}
+
 bool IsSide(const QString& key) {
     const QString upper = key.toUpper();
     return upper == QLatin1String("LEFT") || upper == QLatin1String("TOP") || upper == QLatin1String("RIGHT") ||
@@ -329,7 +343,10 @@ void TveInspector::BuildGrid() {
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return nv::UpperCaseAscii(a) < nv::UpperCaseAscii(b);
     });
-    setWindowTitle(QStringLiteral("Object Inspector - ") + Q(items.Caption));
+    // Rows of a plug-in that is not installed are plain text: the title says why.
+    QString caption = QStringLiteral("Object Inspector - ") + Q(items.Caption);
+    if (primary && PlugInMissing(*primary)) caption += QLatin1Char(' ') + QLatin1String(nv::kNotInstalledText);
+    setWindowTitle(caption);
 
     for (int row = 0; row < int(names.size()); ++row) {
         const nv::TOIItem item = items.Find(names[size_t(row)]);
@@ -503,6 +520,13 @@ void TveInspector::ToolButton3Click() {
 void TveInspector::FillAddMenu() {
     adddropdownmenu->clear();
     if (!Ready()) return;
+    // Nothing describes the parameters of a plug-in that is not installed;
+    // a name typed with Add still makes one.
+    if (const nv::TEdRawNode* primary = commands_->Session().Selection().Primary(); primary && PlugInMissing(*primary)) {
+        QAction* none = adddropdownmenu->addAction(QStringLiteral("No known parameters: the plug-in is not installed"));
+        none->setEnabled(false);
+        return;
+    }
     for (const std::string& name : edits_->AddableParameters()) {
         QAction* entry = adddropdownmenu->addAction(PlainMenuCaption(name));
         connect(entry, &QAction::triggered, this,
@@ -540,12 +564,12 @@ void TveInspector::BuildContent() {
         QIcon icon;
         switch (node->NodeType()) {
         case nv::ntVisual:
-            caption = Q(static_cast<const nv::TEdVisualNode*>(node)->FPluginName);
+            caption = MarkedCaption(static_cast<const nv::TEdVisualNode*>(node)->FPluginName, *node);
             icon = s->standardIcon(QStyle::SP_DesktopIcon);
             break;
         case nv::ntSensor: {
             const auto* sensor = static_cast<const nv::TEdSensorNode*>(node);
-            caption = Q(sensor->FPluginName + "." + sensor->FSensorName);
+            caption = MarkedCaption(sensor->FPluginName + "." + sensor->FSensorName, *node);
             icon = s->standardIcon(QStyle::SP_ComputerIcon);
             break;
         }

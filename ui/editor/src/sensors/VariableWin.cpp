@@ -6,6 +6,7 @@
 
 #include <nvdoc/Conversions.h>
 #include <nvdoc/Nodes.h>
+#include <nvinspector/ItemList.hpp>
 #include <nvpolling/NV2VariableManager.h>
 
 #include "nvqthost/MessageBoxes.h"
@@ -14,6 +15,9 @@ namespace nvui {
 namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+// A sensor of a plug-in that is not installed has no value: its row says why.
+QString NotInstalled() { return QString::fromLatin1(nv::kNotInstalledText); }
 
 }  // namespace
 
@@ -69,8 +73,8 @@ void TVariableWin::RefreshAll() {
     for (int i = 0; i < manager_->Count(); ++i) {
         const nv::TVarItem& item = manager_->Items(i);
         auto* row = new QTreeWidgetItem(QStringList{FromUtf8(item.Name()), FromUtf8(item.ExportId()),
-                                                    ValueText(item.Result()), FromUtf8(item.GetUpdateText()),
-                                                    FromUtf8(item.Params())});
+                                                    item.PlugInMissing() ? NotInstalled() : ValueText(item.Result()),
+                                                    FromUtf8(item.GetUpdateText()), FromUtf8(item.Params())});
         rows_[item.Name()].push_back(row);
         items << row;
     }
@@ -94,7 +98,11 @@ QStringList TVariableWin::CellsOf(nv::TEdSensorNode& node, const std::string& pa
     QString update = FromUtf8(node.FUpdate);
     if (manager_)
         if (const nv::TVarItem* item = manager_->Find(node.FVariableKey)) update = FromUtf8(item->GetUpdateText());
-    return {FromUtf8(node.FVariableKey), FromUtf8(node.FID), ValueText(node.FResult), update, FromUtf8(parameters)};
+    return {FromUtf8(node.FVariableKey), FromUtf8(node.FID), ValueOf(node), update, FromUtf8(parameters)};
+}
+
+QString TVariableWin::ValueOf(const nv::TEdSensorNode& node) {
+    return nv::IsPlugInMissing(node) ? NotInstalled() : ValueText(node.FResult);
 }
 
 void TVariableWin::SensorChanged(nv::TEdSensorNode& node, bool removed) {
@@ -109,7 +117,7 @@ void TVariableWin::SensorChanged(nv::TEdSensorNode& node, bool removed) {
         return;
     }
     if (QTreeWidgetItem* row = FirstRow(node.FVariableKey)) {
-        row->setText(ColValue, ValueText(node.FResult));
+        row->setText(ColValue, ValueOf(node));
         return;
     }
     AppendRow(node.FVariableKey, CellsOf(node, node.GetParameterString()));

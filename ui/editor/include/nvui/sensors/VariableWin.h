@@ -16,6 +16,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace nv {
+class TEdSensorNode;
 class TVarMgr;
 struct TResult;
 }  // namespace nv
@@ -45,6 +46,9 @@ public:
     // The Value cell's text of a result: a number in the general float
     // format, a text as it is, nothing otherwise.
     static QString ValueText(const nv::TResult& result);
+    // The Value cell of a sensor: "(not installed)" when its general
+    // plug-in is not installed (it polls nothing), else its latest result.
+    static QString ValueOf(const nv::TEdSensorNode& node);
     // A double-click on a row: the key of the variable manager's item at the
     // same position, in a message box.
     void RowDoubleClicked(int row);
