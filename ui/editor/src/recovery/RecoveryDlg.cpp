@@ -1,11 +1,11 @@
 #include "nvui/recovery/RecoveryDlg.h"
 
 #include <QDateTime>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <chrono>
@@ -19,7 +19,10 @@ namespace nvui {
 namespace {
 
 QDateTime ToDateTime(std::filesystem::file_time_type time) {
-    const auto system = std::chrono::file_clock::to_sys(time);
+    // The file clock's epoch is its own: go through the distance from now.
+    const auto system = std::chrono::system_clock::now() +
+                        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                            time - std::filesystem::file_time_type::clock::now());
     return QDateTime::fromMSecsSinceEpoch(
         std::chrono::duration_cast<std::chrono::milliseconds>(system.time_since_epoch()).count());
 }

@@ -145,7 +145,7 @@ std::vector<TRecoveryEntry> TRecoveryStore::Entries() const {
             continue;
         }
         const size_t at = header.size() + 1 + pidLine.size() + 1;
-        if (description.compare(at, 9, "original ") != 0) continue;
+        if (at > description.size() || description.compare(at, 9, "original ") != 0) continue;
         entry.Original = description.substr(at + 9);
         entries.push_back(std::move(entry));
     }
