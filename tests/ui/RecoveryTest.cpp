@@ -185,7 +185,7 @@ TEST_F(Recovery, RecoverOpensTheAutosaveAsAModifiedLayoutThatSavesByteForByte) {
     ASSERT_TRUE(session.Start());  // a new run of the editor
     ASSERT_TRUE(QTest::qWaitFor([&] { return !offered.empty() && !session.Windows().RecoveryDlg().isVisible(); }, 5000));
     ASSERT_EQ(offered.size(), 2u);
-    for (const QString& line : offered) EXPECT_FALSE(line.contains(QStringLiteral("saved-later"))) << line;
+    for (const QString& line : offered) EXPECT_FALSE(line.contains(QStringLiteral("saved-later"))) << line.toStdString();
 
     nvui::TveMain& main = Main();
     EXPECT_EQ(main.CurrentFile().toStdString(), layout.string());

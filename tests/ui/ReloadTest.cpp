@@ -131,7 +131,7 @@ TEST_F(Reload, AFileThatNoLongerReadsKeepsTheLayoutAndSaysWhereItFails) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->StatusPanel0->text().contains(QStringLiteral("does not read")); },
                                 5000));
     const QString status = main->StatusPanel0->text();
-    EXPECT_TRUE(status.contains(QStringLiteral("line 4")) && status.contains(QStringLiteral("column"))) << status;
+    EXPECT_TRUE(status.contains(QStringLiteral("line 4")) && status.contains(QStringLiteral("column"))) << status.toStdString();
     EXPECT_EQ(main->Tree()->GetXML(), before);
     EXPECT_EQ(main->CurrentFile().toStdString(), file.string());
     EXPECT_EQ(reloaded->count(), 0);
