@@ -232,19 +232,19 @@ TEST_F(Recovery, DiscardRemovesAnAutosaveAndLaterKeepsTheRest) {
     EXPECT_EQ(Main().windowTitle(), "Vorlett Ed :: Untitled");
 }
 
-// The real program, killed in the middle of an edit, leaves the text of its
-// last autosave; a new editor recovers exactly that.
+// The real program, killed while it holds a modified layout, leaves the text
+// of its last autosave; a new editor recovers exactly that.
 TEST(RecoveryProcess, AnEditorKilledWithSigkillLeavesItsLastAutosaveByteForByte) {
-    nvtest::TempDir files;
     nvtest::TempDir childHome;
-    // Opening this layout rounds its coordinates: the editor holds it modified.
-    const fs::path layout = files.path() / "decimal.nml";
-    fs::copy_file(nvtest::fixturesDir() / "ui" / "decimal-places.nml", layout);
+    const nvui::TRecoveryStore store(childHome.path() / "vorletted" / "recovery");
+    // A layout left by an earlier run: the child recovers it (without a
+    // person to answer) and so holds a modified, untitled layout.
+    const std::string layoutText = ReadBytes(nvtest::fixturesDir() / "ui" / "two-forms.nml");
+    const nvui::TRecoveryStore earlier(store.Folder());
+    earlier.Write(earlier.FileFor(""), "", layoutText);
     std::string autosaved;
     {
-        EditorSession session;
-        Installed graph("NV2Vis_Graph", nv::TPlugInKind::Visual, "Graph");
-        ASSERT_TRUE(graph.ok()) << "the delivered plug-ins must be built beside the tests";
+        EditorSession session;  // the registry the child uses
         QProcess editor;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -253,44 +253,49 @@ TEST(RecoveryProcess, AnEditorKilledWithSigkillLeavesItsLastAutosaveByteForByte)
                            QString::fromStdString((childHome.path() / "config").string()));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((childHome.path() / "data").string()));
         environment.insert(QStringLiteral("VORLETTED_AUTOSAVE_SECONDS"), QStringLiteral("1"));
-        editor.setProcessEnvironment(environment);  // NV_REGISTRY_DIR: the session's, Graph installed
+        environment.insert(QStringLiteral("VORLETTED_RECOVERY"), QStringLiteral("recover"));
+        editor.setProcessEnvironment(environment);
         editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        editor.start(QString::fromStdString((nvtest::binDir() / "vorletted").string()),
-                     {QStringLiteral("/NOSPLASH"), QString::fromStdString(layout.string())});
+        editor.start(QString::fromStdString((nvtest::binDir() / "vorletted").string()), {QStringLiteral("/NOSPLASH")});
         ASSERT_TRUE(editor.waitForStarted(10000));
         const long pid = long(editor.processId());
-        const nvui::TRecoveryStore childStore(childHome.path() / "vorletted" / "recovery");
+        // The child's own autosave replaces the one it recovered.
         std::vector<nvui::TRecoveryEntry> entries;
-        const bool written = QTest::qWaitFor([&] { return !(entries = childStore.Entries()).empty(); }, 30000);
+        const bool written = QTest::qWaitFor(
+            [&] {
+                entries = store.Entries();
+                return entries.size() == 1 && entries[0].Pid == pid;
+            },
+            30000);
         ::kill(pid_t(pid), SIGKILL);
         ASSERT_TRUE(editor.waitForFinished(10000));
-        ASSERT_TRUE(written) << "no autosave appeared";
+        ASSERT_TRUE(written) << "the child wrote no autosave of its own";
         EXPECT_EQ(editor.exitStatus(), QProcess::CrashExit);
-        ASSERT_EQ(entries.size(), 1u);
-        EXPECT_EQ(entries[0].Original, layout.string());
-        EXPECT_EQ(entries[0].Pid, pid);
+        EXPECT_EQ(entries[0].Original, "");
+        EXPECT_FALSE(fs::exists(earlier.FileFor(""))) << "the recovered autosave was taken over";
         autosaved = ReadBytes(entries[0].Text);
 
-        // The same layout opened here is what the child held.
+        // The same text read here is what the child held.
         ASSERT_TRUE(session.Start());
         nvui::TveMain& main = session.Windows().veMain();
-        ASSERT_TRUE(nvui::RunGuarded(
-            [&] { main.OpenFile(QString::fromStdString(layout.string()), nvui::TveMain::TOpenMode::Open); }));
-        ASSERT_TRUE(main.Tree()->Modified());
+        ASSERT_TRUE(nvui::RunGuarded([&] { main.Session().OpenText(layoutText, ""); }));
         EXPECT_EQ(autosaved, main.Tree()->GetFileText());
     }
 
     // An editor started over the child's folder recovers it exactly.
+    nvtest::TempDir files;
+    const fs::path target = files.path() / "recovered.nml";
     EditorSession next;
-    Installed graph("NV2Vis_Graph", nv::TPlugInKind::Visual, "Graph");
     ScopedEnv state("XDG_STATE_HOME", childHome.str());
     const auto poll = WhenRecoveryShows(next, [](nvui::TRecoveryDlg& dialog) { dialog.btnRecover->click(); });
     ASSERT_TRUE(next.Start());
     ASSERT_TRUE(QTest::qWaitFor([&] { return next.Windows().veMain().Tree()->Modified(); }, 5000));
     nvui::TveMain& recovered = next.Windows().veMain();
-    EXPECT_EQ(recovered.CurrentFile().toStdString(), layout.string());
+    EXPECT_EQ(recovered.windowTitle(), "Vorlett Ed :: Untitled");
+    next.fileAnswers = {QString::fromStdString(target.string())};
     ASSERT_TRUE(nvui::RunGuarded([&] { recovered.SaveDocument(false); }));
-    EXPECT_EQ(ReadBytes(layout), autosaved);
+    EXPECT_EQ(ReadBytes(target), autosaved);
+    EXPECT_TRUE(store.Entries().empty());
 }
 
 }  // namespace

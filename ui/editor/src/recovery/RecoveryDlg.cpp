@@ -111,6 +111,15 @@ void TRecoveryDlg::UpdateButtons() {
 bool TRecoveryDlg::Offer() {
     Load();
     if (entries_.empty()) return false;
+    // Runs without a person at the screen (scripts, tests of the program)
+    // decide beforehand: "recover" takes the newest autosave, "later" keeps all.
+    const QByteArray decided = qgetenv("VORLETTED_RECOVERY").trimmed().toLower();
+    if (decided == "later") return true;
+    if (decided == "recover") {
+        lvRecovery->setCurrentRow(int(entries_.size()) - 1);
+        RecoverCurrent();
+        return true;
+    }
     exec();
     return true;
 }

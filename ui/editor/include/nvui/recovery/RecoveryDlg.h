@@ -23,7 +23,9 @@ class TRecoveryDlg : public QDialog {
 public:
     TRecoveryDlg(TveMain& main, TAutosave& autosave, QWidget* parent = nullptr);
 
-    // Shows the dialog when there is anything to offer; false when there was not.
+    // Shows the dialog when there is anything to offer; false when there was
+    // not. VORLETTED_RECOVERY=recover (the newest) or =later answers it
+    // without showing it.
     bool Offer();
     // Fills the list from the store (without showing it).
     void Load();
