@@ -10,7 +10,8 @@ namespace {
 using nv::RegistryKey;
 using nv::TOptions;
 
-// The 33 value names in the order they are written.
+// The value names in the order they are written: the 33 of old, then the
+// autosave interval.
 const std::vector<std::string> kSavedOrder = {
     "Files.ShowFullPathInCaption", "Files.LoadLastOnStartup", "Files.NMLIndent", "Files.RecentLength",
     "Files.DefaultFolder", "Visual.ShowGrid", "Visual.GridSpacingX", "Visual.GridSpacingY", "Visual.GridColor",
@@ -21,7 +22,7 @@ const std::vector<std::string> kSavedOrder = {
     "OI.NonBackgroundColor", "ToolWindows.AutoRollUp", "ToolWindows.ARUExcept.SnipWin", "ToolWindows.ARUExcept.OI",
     "ToolWindows.ARUExcept.Palette", "ToolWindows.ARUExcept.VarWin", "ToolWindows.Snapping.Main",
     "ToolWindows.Snapping.SnipWin", "ToolWindows.Snapping.OI", "ToolWindows.Snapping.Palette",
-    "ToolWindows.Snapping.VarWin",
+    "ToolWindows.Snapping.VarWin", "Files.AutosaveMinutes",
 };
 
 RegistryKey OptionsKey() { return RegistryKey::create(HKEY_CURRENT_USER, nv::kOptionsKey); }
@@ -43,6 +44,7 @@ TEST(Options, DefaultsAreTheDocumentedTable) {
     EXPECT_EQ(o.Files.NMLIndent, "  ");
     EXPECT_EQ(o.Files.RecentLength, 1);
     EXPECT_EQ(o.Files.DefaultFolder, "");
+    EXPECT_EQ(o.Files.AutosaveMinutes, 1u);
     EXPECT_EQ(o.OI.NonFontColor, 0xFF0000);
     EXPECT_EQ(o.OI.NonBackgroundColor, 0xFFFFFF);
     EXPECT_EQ(o.OI.RequiredFontColor, 0x0000FF);
@@ -85,7 +87,7 @@ TEST(Options, MissingKeyGivesDefaultsAndSavingWritesAll33InOrder) {
 TEST(Options, EveryFieldRoundTripsThroughTheRegistry) {
     nvtest::TempRegistry registry;
     TOptions o;
-    o.Files = {true, true, "    ", 7, "/home/u/layouts"};
+    o.Files = {true, true, "    ", 7, "/home/u/layouts", 0};
     o.OI = {1, 2, 3, 4, 5, nv::clBtnFace};
     o.ToolWindows.AutoRollUp = true;
     o.ToolWindows.ARUExcept = {true, false, true, false};
@@ -129,6 +131,7 @@ TEST(Options, BadValuesKeepTheirDefaults) {
         key.writeString("Files.DefaultFolder", "/data");  // a good one among them
         key.writeDword("Visual.SnapToGrid", 42);          // any non-zero is true
         key.writeDword("ToolWindows.Snapping.OI", 0);
+        key.writeDword("Files.AutosaveMinutes", 100000);  // beyond a day
     }
     TOptions o = Loaded();
     EXPECT_EQ(o.Visual.GridSpacingX, 20);
@@ -138,6 +141,7 @@ TEST(Options, BadValuesKeepTheirDefaults) {
     EXPECT_EQ(o.Files.DefaultFolder, "/data");
     EXPECT_TRUE(o.Visual.SnapToGrid);
     EXPECT_FALSE(o.ToolWindows.Snapping.OI);
+    EXPECT_EQ(o.Files.AutosaveMinutes, 1u);
 }
 
 TEST(Options, IndentMustBeOneToEightSpaces) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +27,8 @@
 namespace nvuitest {
 
 EditorSession::EditorSession() {
+    if (const char* previous = std::getenv("XDG_STATE_HOME")) previousStateHome_ = previous;
+    ::setenv("XDG_STATE_HOME", stateHome.str().c_str(), 1);
     nvui::TSplashScreen::SetStepPause(0);
     nvui::TSplashScreen::SetStepObserver([this](const QString& text) { splashSteps << text; });
     answerer_ = std::make_unique<nvui::ScopedMessageAnswerer>(
@@ -54,6 +58,10 @@ EditorSession::~EditorSession() {
     windows_.reset();
     nvui::TSplashScreen::SetStepObserver({});
     nvui::TSplashScreen::SetStepPause(100);
+    if (previousStateHome_)
+        ::setenv("XDG_STATE_HOME", previousStateHome_->c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
 }
 
 bool EditorSession::Start(const QStringList& arguments) {

@@ -66,8 +66,12 @@ public:
     QStringList fileDialogFolders;
     QStringList splashSteps;
     nvtest::TempRegistry registry;
+    // XDG_STATE_HOME while the session lives: autosaves and the recovery
+    // offered at start-up stay inside the test.
+    nvtest::TempDir stateHome;
 
 private:
+    std::optional<std::string> previousStateHome_;
     std::unique_ptr<nvui::ScopedMessageAnswerer> answerer_;
     std::unique_ptr<nvui::ScopedFileDialogAnswerer> fileAnswerer_;
     std::unique_ptr<nvui::TEditorWindows> windows_;

@@ -17,6 +17,9 @@ TEditHistory::TEditHistory(TEditorSession& session, size_t maxSteps) : session_(
         locationEdit_.reset();
         // The steps of the old document go, and the panels parked in them.
         stack_.Clear();
+        // A document that starts modified (recovered text) must not turn
+        // unmodified by undoing back to where it started.
+        if (session_.Tree().Modified()) stack_.LoseClean();
         session_.Tree().SetParking(&parking_);
     });
     session_.SetOnDocumentSaved([this] { stack_.SetClean(); });

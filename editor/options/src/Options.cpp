@@ -56,8 +56,13 @@ std::vector<OptionEntry> Entries(TOptions& o) {
         {"ToolWindows.Snapping.OI", &tw.Snapping.OI},
         {"ToolWindows.Snapping.Palette", &tw.Snapping.Palette},
         {"ToolWindows.Snapping.VarWin", &tw.Snapping.VarWin},
+        // Added after the others: older editors never wrote it.
+        {"Files.AutosaveMinutes", &f.AutosaveMinutes},
     };
 }
+
+// A day between autosaves is the most that still means anything.
+constexpr uint32_t kMaxAutosaveMinutes = 24 * 60;
 
 // The indentation is written between elements of every saved layout; anything
 // but one to eight spaces would put stray text into the files.
@@ -121,8 +126,10 @@ void LoadOptions(TOptions& options, std::string* plugInManagerPath) {
     RegistryKey key = RegistryKey::open(HKEY_CURRENT_USER, kOptionsKey);
     if (!key) return;
     const std::string indentBefore = options.Files.NMLIndent;
+    const uint32_t autosaveBefore = options.Files.AutosaveMinutes;
     for (const auto& entry : Entries(options)) ReadEntry(key, entry);
     if (!IsValidIndent(options.Files.NMLIndent)) options.Files.NMLIndent = indentBefore;
+    if (options.Files.AutosaveMinutes > kMaxAutosaveMinutes) options.Files.AutosaveMinutes = autosaveBefore;
 }
 
 bool SaveOptions(const TOptions& options) {

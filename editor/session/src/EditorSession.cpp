@@ -186,6 +186,7 @@ void TEditorSession::InstallTree(std::unique_ptr<TedNV2Tree> tree) {
     selection_.Clear();
     tree->FOnModifiedChange = [this](TedNV2Tree& t) {
         if (onModifiedChange_) onModifiedChange_(t.Modified());
+        modifiedListeners_.Notify(t.Modified());
     };
     std::unique_ptr<TedNV2Tree> old = std::exchange(tree_, std::move(tree));
     if (old) {
@@ -193,7 +194,34 @@ void TEditorSession::InstallTree(std::unique_ptr<TedNV2Tree> tree) {
         old.reset();  // releases its panels, plug-in instances and sensor items
     }
     if (onReplaced_) onReplaced_();
+    replacedListeners_.Notify();
     if (onModifiedChange_) onModifiedChange_(tree_->Modified());
+    modifiedListeners_.Notify(tree_->Modified());
+}
+
+TListenerId TEditorSession::AddModifiedListener(std::function<void(bool)> handler) {
+    modifiedListeners_.Add(nextListener_, std::move(handler));
+    return nextListener_++;
+}
+
+TListenerId TEditorSession::AddReplacedListener(std::function<void()> handler) {
+    replacedListeners_.Add(nextListener_, std::move(handler));
+    return nextListener_++;
+}
+
+TListenerId TEditorSession::AddSavedListener(std::function<void()> handler) {
+    savedListeners_.Add(nextListener_, std::move(handler));
+    return nextListener_++;
+}
+
+TListenerId TEditorSession::AddCurrentFileListener(std::function<void()> handler) {
+    fileListeners_.Add(nextListener_, std::move(handler));
+    return nextListener_++;
+}
+
+void TEditorSession::RemoveListener(TListenerId id) {
+    modifiedListeners_.Remove(id) || replacedListeners_.Remove(id) || savedListeners_.Remove(id) ||
+        fileListeners_.Remove(id);
 }
 
 void TEditorSession::SelectRoot() {
@@ -212,6 +240,26 @@ bool TEditorSession::OpenDocument(const std::filesystem::path& file) {
     std::unique_ptr<TedNV2Tree> fresh = ReadDocument(file, context_);
     InstallTree(std::move(fresh));
     SetCurrentFile(file.string());
+    SelectRoot();
+    desktopImage_->Repaint();
+    return true;
+}
+
+void TEditorSession::OpenText(const std::string& text, const std::string& file) {
+    std::unique_ptr<TedNV2Tree> fresh = ReadDocumentText(text, context_);
+    // Set before the tree is installed, so every listener sees a modified
+    // document from the start (the history has no clean state to go back to).
+    fresh->SetModified(true);
+    InstallTree(std::move(fresh));
+    SetCurrentFile(file);
+    SelectRoot();
+    desktopImage_->Repaint();
+}
+
+bool TEditorSession::ReloadDocument() {
+    std::error_code ec;
+    if (currentFile_.empty() || !std::filesystem::is_regular_file(currentFile_, ec)) return false;
+    InstallTree(ReadDocument(currentFile_, context_));
     SelectRoot();
     desktopImage_->Repaint();
     return true;
@@ -250,6 +298,7 @@ void TEditorSession::SaveDocument(const std::filesystem::path& file) {
     tree_->SetModified(false);
     // Saving under the current name does not put it into the recent list.
     if (file.string() != currentFile_) SetCurrentFile(file.string());
+    savedListeners_.Notify();
 }
 
 std::vector<TMissingPlugIn> TEditorSession::MissingPlugIns() const {
@@ -268,7 +317,9 @@ void TEditorSession::SetCurrentFile(const std::string& file) {
         recentList_.Save();
     }
     recentList_.RebuildMenu();
+    const bool changed = file != currentFile_;
     currentFile_ = file;
+    if (changed) fileListeners_.Notify();
 }
 
 std::string TEditorSession::Caption() const {

@@ -164,6 +164,12 @@ public:
     // The current state is the one saved.
     void SetClean();
     bool IsClean() const { return !cleanLost_ && clean_ == index_; }
+    // No state of the stack is the saved one (a document that starts
+    // modified, such as a recovered layout).
+    void LoseClean() {
+        cleanLost_ = true;
+        Changed();
+    }
     // The next push does not merge into the current step.
     void BreakMerge() { mergeOpen_ = false; }
 

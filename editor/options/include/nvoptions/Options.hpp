@@ -18,6 +18,8 @@ struct TFiles {
     std::string NMLIndent = "  ";  // one to eight spaces
     uint8_t RecentLength = 1;      // 0 to 10; 0 disables the recent list
     std::string DefaultFolder;
+    // Minutes between two autosaves of a modified layout; 0 switches them off.
+    uint32_t AutosaveMinutes = 1;
 
     bool operator==(const TFiles&) const = default;
 };
@@ -104,7 +106,7 @@ void SetDefaultOptions(TOptions& options);
 // *plugInManagerPath (if given).
 void LoadOptions(TOptions& options, std::string* plugInManagerPath = nullptr);
 
-// Writes all 33 values; false when the key cannot be created or written.
+// Writes all 34 values; false when the key cannot be created or written.
 bool SaveOptions(const TOptions& options);
 
 }  // namespace nv

@@ -26,6 +26,7 @@
 #include <nvpolling/NV2VariableManager.h>
 
 #include "nvsession/Adapters.hpp"
+#include "nvsession/Listeners.hpp"
 #include "nvsession/MissingPlugIns.hpp"
 
 namespace nv {
@@ -89,6 +90,15 @@ public:
     // or nothing. False with an error box when the file has no NML root or no
     // display; raises when it cannot be read.
     bool ImportDocument(const std::filesystem::path& file);
+    // A layout given as text (a recovered autosave) replaces the document,
+    // all or nothing as OpenDocument, under the name file (empty: untitled).
+    // The new document counts as modified: it is not what file holds.
+    void OpenText(const std::string& text, const std::string& file);
+    // Reads the current file again into a fresh tree that replaces the
+    // document (a new history, the root selected); the current file and the
+    // recent list stay. False when there is no current file or it does not
+    // exist; a file that does not read raises and changes nothing.
+    bool ReloadDocument();
     // Writes the document atomically and then marks it unmodified and makes
     // the file the current one. On failure EFileError is raised, the old file
     // is untouched and the document stays modified.
@@ -120,6 +130,15 @@ public:
     // Told once with a line naming a sensor that stopped polling because its
     // plug-in failed: "Sensor CPU Info.Percent Usage stopped: ...".
     void SetOnSensorStopped(std::function<void(const std::string&)> handler) { onSensorStopped_ = std::move(handler); }
+    // Further listeners beside the handlers above, each told after them:
+    // the modified flag; the document replaced; the document saved (told
+    // once the flag is clear and the file is the current one); the current
+    // file's name changed. RemoveListener takes any of them back.
+    TListenerId AddModifiedListener(std::function<void(bool)> handler);
+    TListenerId AddReplacedListener(std::function<void()> handler);
+    TListenerId AddSavedListener(std::function<void()> handler);
+    TListenerId AddCurrentFileListener(std::function<void()> handler);
+    void RemoveListener(TListenerId id);
 
     // ---- the design surface
     // The backdrop control's position in the design area.
@@ -200,6 +219,11 @@ private:
     std::function<void()> onReplaced_;
     std::function<void()> onSaved_;
     std::function<void(const std::string&)> onSensorStopped_;
+    TListenerId nextListener_ = 1;
+    TListeners<bool> modifiedListeners_;
+    TListeners<> replacedListeners_;
+    TListeners<> savedListeners_;
+    TListeners<> fileListeners_;
 };
 
 }  // namespace nv

@@ -1,6 +1,7 @@
 #include "nvui/app/EditorWindows.h"
 
 #include <QAction>
+#include <QTimer>
 
 #include "nvui/app/AboutDlg.h"
 #include "nvui/sensors/AddSensorDlg.h"
@@ -15,6 +16,9 @@
 #include "nvui/sensors/ParameterDetailsWin.h"
 #include "nvui/sensors/PluginPalette.h"
 #include "nvui/preferences/PrefDlg.h"
+#include "nvui/recovery/Autosave.h"
+#include "nvui/recovery/RecoveryDlg.h"
+#include "nvui/recovery/ReloadOnChange.h"
 #include "nvui/snippet/SnipWin.h"
 #include "nvui/app/SplashScreen.h"
 #include "nvui/templates/TempDlg.h"
@@ -52,8 +56,22 @@ TEditorWindows::TEditorWindows(const TCommandLine& commandLine) {
     PrefDlg_->SetWindows(this);
     QObject::connect(veMain_.get(), &TveMain::startupCompleted, PrefDlg_.get(),
                      [dialog = PrefDlg_.get()] { dialog->BuildDefaultValueTree(); });
+    Autosave_ = std::make_unique<TAutosave>(*veMain_, TRecoveryStore());
+    RecoveryDlg_ = std::make_unique<TRecoveryDlg>(*veMain_, *Autosave_, veMain_.get());
+    ReloadOnChange_ = std::make_unique<TReloadOnChange>(*veMain_);
     QObject::connect(veMain_->Preferences1, &QAction::triggered, PrefDlg_.get(),
-                     [dialog = PrefDlg_.get()] { dialog->ExecutePreferences(); });
+                     [dialog = PrefDlg_.get(), autosave = Autosave_.get()] {
+                         dialog->ExecutePreferences();
+                         autosave->ApplyOptions();
+                     });
+    // Autosaves left by an editor that did not end are offered once the
+    // start-up layout is open and the main window shows.
+    QObject::connect(veMain_.get(), &TveMain::startupCompleted, RecoveryDlg_.get(), [dialog = RecoveryDlg_.get()] {
+        QTimer::singleShot(0, dialog, [dialog] { dialog->Offer(); });
+    });
+    // Exit asked about the layout: what it became is the user's answer.
+    QObject::connect(veMain_.get(), &TveMain::applicationEnded, Autosave_.get(),
+                     [autosave = Autosave_.get()] { autosave->Finish(); });
     for (QWidget* form : forms_) ApplyActionIcons(form);
 }
 

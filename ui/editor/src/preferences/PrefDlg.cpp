@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -192,6 +193,18 @@ void TPrefDlg::buildFilesPage() {
     row->addWidget(edDefaultFolder, 1);
     row->addWidget(btnDefaultFolder);
     grid->addWidget(folder, 4, 0);
+    auto* autosave = new QGroupBox(QStringLiteral(" Autosave "), page);
+    auto* autosaveRow = new QHBoxLayout(autosave);
+    seAutosave = new QSpinBox(autosave);
+    seAutosave->setObjectName(QStringLiteral("seAutosave"));
+    seAutosave->setAccessibleName(QStringLiteral("Autosave interval in minutes"));
+    seAutosave->setToolTip(QStringLiteral("How often a modified layout is kept for recovery; 0 switches it off"));
+    seAutosave->setRange(0, 24 * 60);
+    seAutosave->setSuffix(QStringLiteral(" min"));
+    seAutosave->setSpecialValueText(QStringLiteral("Off"));
+    autosaveRow->addWidget(seAutosave);
+    autosaveRow->addStretch(1);
+    grid->addWidget(autosave, 5, 0);
     connect(btnDefaultFolder, &QPushButton::clicked, this, [this] {
         const QString start = QFileInfo(edDefaultFolder->text()).isDir() ? edDefaultFolder->text() : QString();
         const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Select Default Folder"), start,
@@ -644,6 +657,7 @@ void TPrefDlg::LoadControls(const nv::TOptions& options) {
     cbLoadOnStartup->setCurrentIndex(files.LoadLastOnStartup ? 1 : 0);
     cbCaption->setCurrentIndex(files.ShowFullPathInCaption ? 1 : 0);
     edDefaultFolder->setText(Q(files.DefaultFolder));
+    seAutosave->setValue(int(std::min<uint32_t>(files.AutosaveMinutes, uint32_t(seAutosave->maximum()))));
 
     const nv::TOIOptions& oi = options.OI;
     oiColors_ = {oi.RequiredFontColor, oi.RequiredBackgroundColor, oi.FontColor,
@@ -713,6 +727,7 @@ void TPrefDlg::ApplyPreferences() {
     QString folder = edDefaultFolder->text();
     if (!folder.isEmpty() && !folder.endsWith(QDir::separator())) folder += QDir::separator();
     files.DefaultFolder = folder.toStdString();
+    files.AutosaveMinutes = uint32_t(seAutosave->value());
     main.RecentList().SetMaximumLength(files.RecentLength);
 
     // 2. Both grids.

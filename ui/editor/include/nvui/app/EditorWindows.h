@@ -13,6 +13,9 @@ class QWidget;
 namespace nvui {
 
 class TAbout;
+class TAutosave;
+class TRecoveryDlg;
+class TReloadOnChange;
 class TAddSensorDlg;
 class TAddTempDlg;
 class TEventMgrDlg;
@@ -60,6 +63,11 @@ public:
     TNV2MainForm& NV2MainForm() const { return *NV2MainForm_; }
     TTempDlg& TempDlg() const { return *TempDlg_; }
     TAddTempDlg& AddTempDlg() const { return *AddTempDlg_; }
+    // Autosave, the recovery offered at start-up, and reloading the layout
+    // when its file changes on disk.
+    TAutosave& Autosave() const { return *Autosave_; }
+    TRecoveryDlg& RecoveryDlg() const { return *RecoveryDlg_; }
+    TReloadOnChange& ReloadOnChange() const { return *ReloadOnChange_; }
 
 private:
     // Declared in creation order: members are destroyed in reverse, so the
@@ -80,6 +88,10 @@ private:
     std::unique_ptr<TNV2MainForm> NV2MainForm_;
     std::unique_ptr<TTempDlg> TempDlg_;
     std::unique_ptr<TAddTempDlg> AddTempDlg_;
+    // After the windows: they leave the engine's listeners first.
+    std::unique_ptr<TAutosave> Autosave_;
+    std::unique_ptr<TRecoveryDlg> RecoveryDlg_;
+    std::unique_ptr<TReloadOnChange> ReloadOnChange_;
     std::vector<QWidget*> forms_;
 };
 

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QStackedWidget;
 class QTableWidget;
 class QTreeWidget;
@@ -67,6 +68,8 @@ public:
     QComboBox* cbCaption = nullptr;
     QLineEdit* edDefaultFolder = nullptr;
     QPushButton* btnDefaultFolder = nullptr;
+    // Minutes between autosaves of a modified layout; 0 is off.
+    QSpinBox* seAutosave = nullptr;
     // Object Inspector: required, optional, non-recognized
     std::array<QLabel*, 3> oiSamples{};
     // Grid: [0] background grid, [1] form grid
