@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -210,7 +212,20 @@ TEST_F(LivePanels, CpuGraphMovesWithTheTimers) {
 
 TEST_F(LivePanels, LayoutWithAMissingPlugInOpensWithAPlaceholderThatShowsItsName) {
     const std::size_t askedBefore = session.asked.size();
+    // The repair the open offers is declined.
+    QString offered;
+    QTimer decline;
+    decline.setInterval(5);
+    QObject::connect(&decline, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            offered = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    decline.start();
     EXPECT_TRUE(nvui::RunGuarded([&] { main->OpenFile(Fixture("missing-plugin.nml"), nvui::TveMain::TOpenMode::Open); }));
+    decline.stop();
+    EXPECT_EQ(offered, "Missing Plug-ins");
     EXPECT_EQ(session.asked.size(), askedBefore);
     const auto forms = nvui::LivePanelViews<nvui::TFormPanelView>(*main->DesktopImage1);
     ASSERT_EQ(forms.size(), 1u);

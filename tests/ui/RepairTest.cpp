@@ -140,8 +140,16 @@ protected:
         main = &session.Windows().veMain();
         const std::filesystem::path file = folder.path() / "gauges.nml";
         std::ofstream(file, std::ios::binary) << kLayout;
-        ASSERT_TRUE(nvui::RunGuarded(
-            [&] { main->OpenFile(QString::fromStdString(file.string()), nvui::TveMain::TOpenMode::Open); }));
+        // Opening it offers the repair at once; kept as is here.
+        bool offered = false;
+        {
+            QObject watch;
+            OnModal<nvui::TMissingPlugInsDlg>(watch, [](nvui::TMissingPlugInsDlg& dialog) { dialog.reject(); },
+                                              &offered);
+            ASSERT_TRUE(nvui::RunGuarded(
+                [&] { main->OpenFile(QString::fromStdString(file.string()), nvui::TveMain::TOpenMode::Open); }));
+        }
+        ASSERT_TRUE(offered) << "the main window offers the repair after an open";
         ASSERT_TRUE(session.asked.empty()) << session.asked.front().text;
         main->VarMgr()->StopAll();
         original = Xml();

@@ -45,7 +45,7 @@ void TveMain::connectEditCommands() {
     });
     connectCommand(actionPaste, this, [this] {
         if (windows_ && windows_->SnipWin().EditorHasFocus()) windows_->SnipWin().PasteClipboard();
-        else Commands().Paste(Origin(actionPaste));
+        else WithRepairOffer([this] { Commands().Paste(Origin(actionPaste)); });
     });
     connectCommand(actionLeft, this, [this] { Commands().Nudge(nv::TNudge::Left, Origin(actionLeft)); });
     connectCommand(actionRight, this, [this] { Commands().Nudge(nv::TNudge::Right, Origin(actionRight)); });

@@ -38,6 +38,7 @@
 #include "nvui/tutorials/QtTutorialHost.h"
 #include "nvui/sensors/EventMgrDlg.h"
 #include "nvui/mainwindow/FsToolbar.h"
+#include "nvui/repair/MissingPlugInsDlg.h"
 #include "nvqthost/ExceptionReport.h"
 #include "nvqthost/FileDialogs.h"
 #include "nvqthost/MessageBoxes.h"
@@ -511,7 +512,9 @@ bool TveMain::NewDocument() {
 
 bool TveMain::NewItems() {
     if (!windows_ || !FCommands) return NewDocument();
-    return windows_->TempDlg().RunNewCommand(*FCommands, [this] { return NewDocument(); });
+    bool done = false;
+    WithRepairOffer([&] { done = windows_->TempDlg().RunNewCommand(*FCommands, [this] { return NewDocument(); }); });
+    return done;
 }
 
 bool TveMain::OpenFile(const QString& name, TOpenMode mode) {
@@ -533,9 +536,22 @@ bool TveMain::OpenFile(const QString& name, TOpenMode mode) {
     // open document changes: a layout that fails half-way leaves it as it was.
     const std::filesystem::path file(fileName.toStdString());
     // An import is one step of the history; opening starts a new one.
-    const bool done = mode == TOpenMode::Open ? FSession->OpenDocument(file) : FCommands->ImportDocument(file);
-    UpdateCaption();
+    bool done = false;
+    if (mode == TOpenMode::Open) {
+        done = FSession->OpenDocument(file);
+        UpdateCaption();
+        if (done) OfferMissingPlugInRepair(this, *FSession, *FCommands);
+    } else {
+        WithRepairOffer([&] { done = FCommands->ImportDocument(file); });
+        UpdateCaption();
+    }
     return done;
+}
+
+void TveMain::WithRepairOffer(const std::function<void()>& action) {
+    const std::vector<nv::TMissingPlugIn> before = FSession->MissingPlugIns();
+    action();
+    OfferMissingPlugInRepair(this, *FSession, *FCommands, &before);
 }
 
 bool TveMain::SaveDocument(bool askName) {

@@ -68,7 +68,9 @@ void TPopupMenus::createDesktopMenu() {
     Addform1 = Item(m, QStringLiteral("Addform1"), QStringLiteral("Add form"),
                     [this] { main_.Commands().AddFormAt(desktopPoint_.x(), desktopPoint_.y()); });
     m->addSeparator();
-    Paste1 = Item(m, QStringLiteral("Paste1"), QStringLiteral("Paste"), [this] { main_.Commands().Paste(Origin(Paste1)); });
+    Paste1 = Item(m, QStringLiteral("Paste1"), QStringLiteral("Paste"), [this] {
+        main_.WithRepairOffer([this] { main_.Commands().Paste(Origin(Paste1)); });
+    });
     m->addSeparator();
     Grid1 = SubMenu(m, QStringLiteral("Grid1"), QStringLiteral("Grid"));
     Show1 = CheckItem(Grid1, QStringLiteral("Show1"), QStringLiteral("Show"),
@@ -95,7 +97,9 @@ void TPopupMenus::createFormMenu() {
     m->addSeparator();
     Copy1 = Item(m, QStringLiteral("Copy1"), QStringLiteral("Copy"), [this] { main_.Commands().Copy(Origin(Copy1)); });
     Cut1 = Item(m, QStringLiteral("Cut1"), QStringLiteral("Cut"), [this] { main_.Commands().Cut(Origin(Cut1)); });
-    Paste2 = Item(m, QStringLiteral("Paste2"), QStringLiteral("Paste"), [this] { main_.Commands().Paste(Origin(Paste2)); });
+    Paste2 = Item(m, QStringLiteral("Paste2"), QStringLiteral("Paste"), [this] {
+        main_.WithRepairOffer([this] { main_.Commands().Paste(Origin(Paste2)); });
+    });
     m->addSeparator();
     BringToFront1 = Item(m, QStringLiteral("BringToFront1"), QStringLiteral("Bring To Front"),
                          [this] { main_.Commands().BringToFront(); });

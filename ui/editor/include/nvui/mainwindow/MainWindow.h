@@ -3,6 +3,8 @@
 // It owns every long-lived engine object for the whole run.
 #pragma once
 
+#include <functional>
+
 #include <QMainWindow>
 #include <QString>
 #include <array>
@@ -84,6 +86,10 @@ public:
     // Opens or imports a file (empty name: asks with the open dialog). False
     // when nothing was opened; a file that does not parse raises.
     bool OpenFile(const QString& name, TOpenMode mode);
+    // Runs an action that may bring in objects of plug-ins this machine
+    // lacks (import, paste, a template) and then offers their repair when
+    // it did.
+    void WithRepairOffer(const std::function<void()>& action);
     // Saves the document, asking for a name when it has none or askName is
     // set. False when cancelled; a failed write raises and leaves the
     // document modified.
