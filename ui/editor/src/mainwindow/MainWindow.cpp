@@ -540,7 +540,10 @@ bool TveMain::OpenFile(const QString& name, TOpenMode mode) {
     if (mode == TOpenMode::Open) {
         done = FSession->OpenDocument(file);
         UpdateCaption();
-        if (done) OfferMissingPlugInRepair(this, *FSession, *FCommands);
+        // At start-up the offer waits until the windows are up and painted.
+        if (done && startupFinished_) OfferMissingPlugInRepair(this, *FSession, *FCommands);
+        else if (done)
+            QTimer::singleShot(0, this, [this] { RunGuarded([this] { OfferMissingPlugInRepair(this, *FSession, *FCommands); }); });
     } else {
         WithRepairOffer([&] { done = FCommands->ImportDocument(file); });
         UpdateCaption();

@@ -62,6 +62,9 @@ TMissingPlugInsDlg::TMissingPlugInsDlg(nv::TEditorCommands& commands, std::vecto
     scroll->setAccessibleName(QStringLiteral("Missing plug-ins"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The table keeps to the dialog's width: a long state wraps instead of
+    // pushing the buttons out of sight.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* table = new QWidget(scroll);
     table->setObjectName(QStringLiteral("pnlMissing"));
     auto* grid = new QGridLayout(table);
@@ -74,6 +77,7 @@ TMissingPlugInsDlg::TMissingPlugInsDlg(nv::TEditorCommands& commands, std::vecto
     rows_.reserve(missing.size());
     for (const nv::TMissingPlugIn& m : missing) AddRow(*grid, int(rows_.size()) + 1, m);
     grid->setRowStretch(int(rows_.size()) + 1, 1);
+    grid->setColumnStretch(3, 1);
     scroll->setWidget(table);
     layout->addWidget(scroll, 1);
 
@@ -104,6 +108,7 @@ void TMissingPlugInsDlg::AddRow(QGridLayout& grid, int line, const nv::TMissingP
     auto* state = new QLabel(QStringLiteral("Not installed"), table);
     state->setObjectName(QStringLiteral("lblState") + row);
     state->setTextFormat(Qt::PlainText);
+    state->setWordWrap(true);
     auto* replace = new QPushButton(QStringLiteral("Replace With..."), table);
     replace->setObjectName(QStringLiteral("btnReplace") + row);
     replace->setAccessibleName(QStringLiteral("Replace \"%1\" With...").arg(name));
