@@ -246,8 +246,6 @@ void TveMain::FormCreate() {
     recent.RebuildMenu();
 
     SplashStep(QStringLiteral("Loading :: Selection Engine"));
-    if (commandLine_.debug)
-        Selection().SetDebugMessage([](const std::string& text) { ShowInformation(text); });
 
     SplashStep(QStringLiteral("Loading :: Clipboard System"));
     Clipboard().SetOnClear([this](nv::TClipboard&) { actionPaste->setEnabled(false); });
@@ -311,6 +309,12 @@ void TveMain::StartUpTimerTimer() {
         new TFirstPaintTrace(*DesktopImage1, "first paint of the design surface");
         DesktopImage1->update();
     }
+
+    // The selections the user makes are told in debug mode; the one of
+    // opening the start-up document is not: a box there would hold start-up
+    // (and its trace) before the layout is even painted.
+    if (commandLine_.debug)
+        Selection().SetDebugMessage([](const std::string& text) { ShowInformation(text); });
 
     if (FSplash) {
         FSplash->hide();
