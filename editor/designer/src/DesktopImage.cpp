@@ -118,10 +118,7 @@ void DrawGrid(TPixelBuffer& picture, int32_t spaceX, int32_t spaceY, bool dots, 
         for (int32_t x = 0; x < W; ++x) picture.At(x, int32_t(y)) = argb;
 }
 
-TDesktopImage::TDesktopImage(IDesktopServices& services) : services_(services) {
-    FitToDesktop();
-    BuildPicture();
-}
+TDesktopImage::TDesktopImage(IDesktopServices& services) : services_(services) { FitToDesktop(); }
 
 void TDesktopImage::FitToDesktop() {
     const std::vector<TMonitor> monitors = services_.Monitors();
@@ -144,6 +141,11 @@ void TDesktopImage::FitToDesktop() {
 void TDesktopImage::BuildPicture() {
     if (designMode_) return;
     FitToDesktop();
+    MakePicture();
+    if (onPictureChanged_) onPictureChanged_();
+}
+
+void TDesktopImage::MakePicture() const {
     const TWallpaperSettings wallpaper = ReadWallpaperSettings();
     TPixelBuffer picture(width_, height_, ColorToArgb(DesktopColor()));
     if (!wallpaper.Path.empty()) {
@@ -161,7 +163,7 @@ void TDesktopImage::BuildPicture() {
     }
     if (showGrid_) DrawGrid(picture, gridSpaceX_, gridSpaceY_, showDot_, gridLineColor_);
     picture_ = std::move(picture);
-    if (onPictureChanged_) onPictureChanged_();
+    built_ = true;
 }
 
 void TDesktopImage::ApplyOptions(const TOptions& options) {

@@ -90,12 +90,20 @@ public:
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
-    const TPixelBuffer& Picture() const { return picture_; }
+    // Made when first asked for unless a rebuild came first: start-up
+    // applies the options right after making the image, and the picture
+    // (the size of every monitor together) is then made once, not twice.
+    const TPixelBuffer& Picture() const {
+        if (!built_) MakePicture();
+        return picture_;
+    }
 
     // Told after every rebuild of the picture.
     void SetOnPictureChanged(std::function<void()> handler) { onPictureChanged_ = std::move(handler); }
 
 private:
+    void MakePicture() const;
+
     IDesktopServices& services_;
     bool showGrid_ = false;
     bool showDot_ = false;
@@ -105,7 +113,8 @@ private:
     bool designMode_ = false;
     int32_t width_ = 0;
     int32_t height_ = 0;
-    TPixelBuffer picture_;
+    mutable TPixelBuffer picture_;
+    mutable bool built_ = false;
     std::function<void()> onPictureChanged_;
 };
 

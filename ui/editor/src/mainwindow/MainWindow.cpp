@@ -186,7 +186,6 @@ void TveMain::FormCreate() {
     // The commands follow the selection and record every edit from the
     // first document on.
     FCommands = std::make_unique<nv::TEditorCommands>(*FSession);
-    FCommands->SetDebugMode(commandLine_.debug);
     FCommands->History().Stack().SetOnChanged([this] { updateUndoActions(); });
     FSession->LoadOptions();
     PlugInManager1->setEnabled(!PlugInManagerPath().empty() &&
@@ -313,6 +312,7 @@ void TveMain::StartUpTimerTimer() {
     // The selections the user makes are told in debug mode; the one of
     // opening the start-up document is not: a box there would hold start-up
     // (and its trace) before the layout is even painted.
+    FCommands->SetDebugMode(commandLine_.debug);
     if (commandLine_.debug)
         Selection().SetDebugMessage([](const std::string& text) { ShowInformation(text); });
 
