@@ -122,6 +122,11 @@ TveMain::TveMain(const TCommandLine& commandLine, QWidget* parent)
     StartUpTimer->setObjectName(QStringLiteral("StartUpTimer"));
     StartUpTimer->setInterval(100);
     connect(StartUpTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { StartUpTimerTimer(); }); });
+    // Running from the window's creation, as a timer the form holds does:
+    // its interval passes while the engine and the other windows are built,
+    // not after them. It can only fire once a message loop runs, and waits
+    // for the windows (see StartUpTimerTimer).
+    StartUpTimer->start();
 
     createActions();
     createMenus();
@@ -280,12 +285,14 @@ void TveMain::FormCreate() {
     });
     templates.End();
     SplashStep(QStringLiteral("Loading :: Tutorials"));
-    // The tutorial search has completed: the rest of start-up runs once the
-    // message loop is up and every window exists.
-    StartUpTimer->start();
+    formCreated_ = true;
 }
 
 void TveMain::StartUpTimerTimer() {
+    // The rest of start-up runs once the message loop is up and every window
+    // exists: a box shown while they are built runs a loop of its own, in
+    // which the timer may come too early. It comes again.
+    if (!formCreated_ || !windows_) return;
     FindTutorials();
     Popups->BuildSensorMenu();
     SplashStep(QStringLiteral("Loading :: Default Values"));
