@@ -102,6 +102,20 @@ public:
     void SetOnPictureChanged(std::function<void()> handler) { onPictureChanged_ = std::move(handler); }
 
 private:
+    // Everything the picture is made of; a rebuild from the same inputs
+    // keeps the pixels it has (opening a layout asks for one).
+    struct TPictureInputs {
+        int32_t Width = 0, Height = 0;
+        TColor Color = 0;
+        std::string WallpaperPath;
+        TWallpaperMode WallpaperMode = TWallpaperMode::Centre;
+        std::uintmax_t WallpaperSize = 0;
+        std::filesystem::file_time_type WallpaperTime{};
+        bool ShowGrid = false, ShowDot = false;
+        int32_t GridSpaceX = 0, GridSpaceY = 0;
+        TColor GridColor = 0;
+        bool operator==(const TPictureInputs&) const = default;
+    };
     void MakePicture() const;
 
     IDesktopServices& services_;
@@ -115,6 +129,7 @@ private:
     int32_t height_ = 0;
     mutable TPixelBuffer picture_;
     mutable bool built_ = false;
+    mutable TPictureInputs madeFrom_;
     std::function<void()> onPictureChanged_;
 };
 
