@@ -1,5 +1,10 @@
 // ui_bench: the editor as a user meets it, each figure beside its goal.
 //
+//   0. start-up against a bare Qt window, in the same run: from the start of
+//      the process to the example layout (named on the command line, as a
+//      user starts the editor) painted on the design surface, against
+//      ui_bench_bare showing an empty maximised main window; fresh processes
+//      of both, taking turns, so both meet the same load;
 //   1. start-up: from the start of the process (the kernel's start time of
 //      the process, so loading the program and its libraries counts) to the
 //      main window shown with the example layout open and painted once;
@@ -15,7 +20,7 @@
 // the children's figures. Runs headless (QT_QPA_PLATFORM=offscreen unless
 // the caller set a platform).
 //
-// usage: ui_bench [--idle-seconds N] [--runs N] [--bin-dir DIR]
+// usage: ui_bench [--idle-seconds N] [--runs N] [--bin-dir DIR] [--startup-only]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -71,6 +76,11 @@ constexpr double kExampleOwnStartupMs = 1000;
 constexpr double kLargeOwnStartupMs = 2000;
 constexpr double kIdleCpuPercent = 5;
 constexpr double kBytesPerVisual = 100 * 1024;
+// Start to the painted example layout: at most this many times a bare Qt
+// window's start, plus the editor's start-up timer, which waits for the
+// message loop before the rest of start-up runs.
+constexpr double kBareWindowFactor = 1.5;
+constexpr double kStartUpTimerMs = 100;
 
 // ---------------------------------------------------------------- measuring
 
@@ -249,6 +259,51 @@ int RunEditor(int argc, char** argv, const QString& layout, int idleSeconds) {
     return 0;
 }
 
+// One editor process started as a user starts it with a layout: the layout
+// on the command line, opened by start-up itself. The figure ends with the
+// first pass of the event loop after start-up completed that delivered a
+// paint to the design surface (the desktop picture or a form on it).
+int RunEditorStart(int argc, char** argv, const QString& layout) {
+    const std::optional<double> kernelStart = ProcessStartSinceBoot();
+    const double startedAt = kernelStart.value_or(SecondsSinceBoot());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    nvui::TveApplication app(argc, argv);
+    std::vector<std::string> boxes;
+    nvui::ScopedMessageAnswerer answerer([&](nvui::MsgKind, const std::string& text, nvui::MsgButtons buttons) {
+        boxes.push_back(text);
+        return buttons == nvui::MsgButtons::Ok ? nvui::MsgAnswer::Ok : nvui::MsgAnswer::No;
+    });
+    nvui::ScopedFileDialogAnswerer noFiles(
+        [](nvui::FileDialogKind, const QString&, const QString&) -> std::optional<QString> { return std::nullopt; });
+
+    const nvui::TCommandLine commandLine = nvui::ParseCommandLine({QStringLiteral("/NOSPLASH"), layout});
+    nvui::TEditorWindows windows(commandLine);
+    nvui::TveMain& main = windows.veMain();
+    PaintCounter paints(*main.DesktopImage1);
+    app.installEventFilter(&paints);
+    int paintsAtStartup = -1;
+    QObject::connect(&main, &nvui::TveMain::startupCompleted, &main, [&] { paintsAtStartup = paints.Count(); });
+    windows.Show();
+    double painted = 0;
+    while (SecondsSinceBoot() - startedAt < 120) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (paintsAtStartup >= 0 && paints.Count() > paintsAtStartup) {
+            painted = SecondsSinceBoot();
+            break;
+        }
+    }
+    Report("kernel_start_known", kernelStart ? 1 : 0);
+    Report("total_ms", painted > 0 ? (painted - startedAt) * 1000 : -1);
+    Report("opened", main.CurrentFile().isEmpty() ? 0 : 1);
+    Report("shown", main.isVisible() ? 1 : 0);
+    Report("exit_ended", main.Exit() ? 1 : 0);
+    Report("boxes", double(boxes.size()));
+    for (const std::string& text : boxes) std::fprintf(stderr, "ui_bench: the editor said: %s\n", text.c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
 // -------------------------------------------------------------- the parent
 
 std::string ShellQuote(const std::string& text) {
@@ -312,10 +367,8 @@ void WriteLargeLayout(const fs::path& file) {
 
 using Figures = std::map<std::string, double>;
 
-// Starts one editor process on the layout and reads its figures.
-Figures RunChild(const fs::path& layout, int idleSeconds) {
-    const std::string command = ShellQuote(SelfPath().string()) + " --child " + ShellQuote(layout.string()) +
-                                " --idle-seconds " + std::to_string(idleSeconds);
+// Runs a command and reads the "NVBENCH key value" lines it prints.
+Figures RunFigures(const std::string& command, const std::string& what) {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) throw std::runtime_error("cannot start " + command);
     Figures figures;
@@ -327,8 +380,26 @@ Figures RunChild(const fs::path& layout, int idleSeconds) {
     }
     const int status = pclose(pipe);
     if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !figures.count("total_ms"))
-        throw std::runtime_error("the editor run on " + layout.string() + " failed");
+        throw std::runtime_error(what + " failed");
     return figures;
+}
+
+// Starts one editor process on the layout and reads its figures.
+Figures RunChild(const fs::path& layout, int idleSeconds) {
+    return RunFigures(ShellQuote(SelfPath().string()) + " --child " + ShellQuote(layout.string()) +
+                          " --idle-seconds " + std::to_string(idleSeconds),
+                      "the editor run on " + layout.string());
+}
+
+// Starts the editor with the layout on its command line.
+Figures RunStartChild(const fs::path& layout) {
+    return RunFigures(ShellQuote(SelfPath().string()) + " --child-start " + ShellQuote(layout.string()),
+                      "the editor started with " + layout.string());
+}
+
+// Starts the bare Qt window.
+Figures RunBareChild(const fs::path& program) {
+    return RunFigures(ShellQuote(program.string()), "the bare Qt window");
 }
 
 double Median(std::vector<double> values) {
@@ -359,13 +430,13 @@ struct Series {
 
 // Whether every run showed the main window, opened its layout, painted it
 // and ended without a single message box.
-bool Clean(const Series& series, const char* what) {
+bool Clean(const Series& series, const std::string& what) {
     bool clean = true;
     for (const Figures& f : series.runs) {
         if (f.at("opened") != 1 || f.at("shown") != 1 || f.at("total_ms") < 0 || f.at("boxes") != 0 ||
             f.at("exit_ended") != 1) {
             std::printf("  !! %s: opened %g, main window shown %g, painted %s, message boxes %g, exit ended %g\n",
-                        what, f.at("opened"), f.at("shown"), f.at("total_ms") < 0 ? "no" : "yes", f.at("boxes"),
+                        what.c_str(), f.at("opened"), f.at("shown"), f.at("total_ms") < 0 ? "no" : "yes", f.at("boxes"),
                         f.at("exit_ended"));
             clean = false;
         }
@@ -387,10 +458,11 @@ void PrintStartup(const char* title, const Series& s, double ownGoalMs) {
     std::printf("    open command to first paint         %7.0f ms\n", s.Median("open_to_paint_ms"));
 }
 
-int RunBench(int idleSeconds, int runs, const fs::path& binDir) {
+int RunBench(int idleSeconds, int runs, const fs::path& binDir, bool startupOnly) {
     const fs::path example = binDir / "examples" / kExampleName;
+    const fs::path bare = SelfPath().parent_path() / "ui_bench_bare";
     for (const fs::path& needed :
-         {binDir / "NV2Gen_CPUinfo.so", binDir / "NV2Vis_Graph.so", binDir / "nvplugin", example})
+         {binDir / "NV2Gen_CPUinfo.so", binDir / "NV2Vis_Graph.so", binDir / "nvplugin", example, bare})
         if (!fs::exists(needed)) throw std::runtime_error(needed.string() + " is missing; build it first");
 
     std::string pattern = (fs::temp_directory_path() / "ui-bench-XXXXXX").string();
@@ -438,17 +510,40 @@ int RunBench(int idleSeconds, int runs, const fs::path& binDir) {
     const fs::path large = temp / "forms-50x10.nml";
     WriteLargeLayout(large);
 
+    // Taking turns, so a change of the machine's load meets both alike.
+    Series bareRuns, startRuns;
+    for (int i = 0; i < runs; ++i) {
+        bareRuns.runs.push_back(RunBareChild(bare));
+        startRuns.runs.push_back(RunStartChild(example));
+    }
+    std::printf("ui_bench: the editor, headless (QT_QPA_PLATFORM=%s), main window maximised on a %dx%d screen, "
+                "median of %d fresh processes each\n",
+                std::getenv("QT_QPA_PLATFORM"), kScreenWidth, kScreenHeight, runs);
+    if (startRuns.runs.front().at("kernel_start_known") != 1 || bareRuns.runs.front().at("kernel_start_known") != 1)
+        std::printf("  (the kernel's process start time was unreadable: start-up counts from main)\n");
+    bool clean = Clean(startRuns, "started with " + std::string(kExampleName));
+    {
+        const double bareMs = bareRuns.Median("total_ms");
+        const double editorMs = startRuns.Median("total_ms");
+        const double goal = kBareWindowFactor * bareMs + kStartUpTimerMs;
+        std::printf("0. start to the painted example layout (on the command line) against a bare Qt window\n");
+        std::printf("  bare Qt window, shown and painted %7.0f ms (min %.0f, max %.0f)\n", bareMs,
+                    bareRuns.Min("total_ms"), bareRuns.Max("total_ms"));
+        std::printf("  editor, example layout painted    %7.0f ms (min %.0f, max %.0f)   goal <= %.1f x bare + %.0f ms "
+                    "= %.0f ms   %s\n",
+                    editorMs, startRuns.Min("total_ms"), startRuns.Max("total_ms"), kBareWindowFactor,
+                    kStartUpTimerMs, goal, Verdict(editorMs <= goal));
+        std::printf("    (editor - %.0f ms) / bare = %.2f\n", kStartUpTimerMs,
+                    (editorMs - kStartUpTimerMs) / bareMs);
+    }
+    if (startupOnly) return clean ? 0 : 1;
+
     Series small, big;
     for (int i = 0; i < runs; ++i) small.runs.push_back(RunChild(example, 0));
     // The first large run also measures the idle editor.
     for (int i = 0; i < runs; ++i) big.runs.push_back(RunChild(large, i == 0 ? idleSeconds : 0));
 
-    std::printf("ui_bench: the editor, headless (QT_QPA_PLATFORM=%s), main window maximised on a %dx%d screen, "
-                "median of %d fresh processes each\n",
-                std::getenv("QT_QPA_PLATFORM"), kScreenWidth, kScreenHeight, runs);
-    if (small.runs.front().at("kernel_start_known") != 1)
-        std::printf("  (the kernel's process start time was unreadable: start-up counts from main)\n");
-    bool clean = Clean(small, kExampleName);
+    clean = Clean(small, kExampleName) && clean;
     clean = Clean(big, "50 x 10 layout") && clean;
 
     PrintStartup("1. start-up with examples/cpu-graph.nml (1 form, 2 graphs)", small, kExampleOwnStartupMs);
@@ -488,7 +583,7 @@ bool ParseCount(const char* text, int low, int high, int& value) {
 
 int Usage() {
     std::fprintf(stderr, "usage: ui_bench [--idle-seconds N (0-3600, default 30)] [--runs N (1-20, default 3)] "
-                         "[--bin-dir DIR]\n");
+                         "[--bin-dir DIR] [--startup-only]\n");
     return 2;
 }
 
@@ -496,7 +591,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
     int idleSeconds = 30, runs = 3;
-    std::string child;
+    std::string child, startChild;
+    bool startupOnly = false;
     fs::path binDir = NV_BENCH_BIN_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -509,6 +605,10 @@ int main(int argc, char** argv) {
             binDir = argv[++i];
         } else if (a == "--child" && hasValue) {
             child = argv[++i];
+        } else if (a == "--child-start" && hasValue) {
+            startChild = argv[++i];
+        } else if (a == "--startup-only") {
+            startupOnly = true;
         } else {
             return Usage();
         }
@@ -520,7 +620,11 @@ int main(int argc, char** argv) {
             int qtArgc = 1;
             return RunEditor(qtArgc, argv, QString::fromStdString(child), idleSeconds);
         }
-        return RunBench(idleSeconds, runs, binDir);
+        if (!startChild.empty()) {
+            int qtArgc = 1;
+            return RunEditorStart(qtArgc, argv, QString::fromStdString(startChild));
+        }
+        return RunBench(idleSeconds, runs, binDir, startupOnly);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ui_bench: %s\n", e.what());
         return 1;

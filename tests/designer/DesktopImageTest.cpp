@@ -288,6 +288,37 @@ TEST_F(BackdropTest, PropertiesAndRebuilds) {
     EXPECT_EQ(rebuilds, 6);
 }
 
+TEST_F(BackdropTest, ARebuildFromTheSameInputsKeepsThePictureAndAChangedWallpaperIsReadAgain) {
+    desktop.monitors = {{4, 2, true}};
+    const std::string path = WallpaperFile(TPixelBuffer(4, 2, kRed));
+    SetWallpaper(path, "0", "0");
+    TDesktopImage image(desktop);
+    int changes = 0;
+    image.SetOnPictureChanged([&] { ++changes; });
+    EXPECT_EQ(image.Picture().At(0, 0), kRed);
+    EXPECT_EQ(desktop.decodes, 1) << "made once, when first asked for";
+
+    image.Repaint();
+    EXPECT_EQ(desktop.decodes, 1) << "nothing changed: the picture is kept";
+    EXPECT_EQ(changes, 1) << "the view is told all the same";
+
+    // The same name with other content (another size) is read again.
+    desktop.pictures[path] = TPixelBuffer(4, 2, kBlue);
+    std::ofstream(path) << "another bitmap";
+    image.Repaint();
+    EXPECT_EQ(desktop.decodes, 2);
+    EXPECT_EQ(image.Picture().At(0, 0), kBlue);
+
+    // So is a change of the desktop colour, the monitors or the grid.
+    SetDesktopColor("0 0 255");
+    desktop.monitors = {{6, 2, true}};
+    image.Repaint();
+    EXPECT_EQ(image.Picture().Width, 6);
+    EXPECT_EQ(image.Picture().At(5, 0), kBlue) << "the colour beside the centred wallpaper";
+    image.SetShowGrid(true);
+    EXPECT_EQ(desktop.decodes, 4);
+}
+
 TEST_F(BackdropTest, OptionsGiveTheDesktopGrid) {
     nv::TOptions o;
     o.Visual.ShowDot = false;

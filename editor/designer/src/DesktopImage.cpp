@@ -118,10 +118,7 @@ void DrawGrid(TPixelBuffer& picture, int32_t spaceX, int32_t spaceY, bool dots, 
         for (int32_t x = 0; x < W; ++x) picture.At(x, int32_t(y)) = argb;
 }
 
-TDesktopImage::TDesktopImage(IDesktopServices& services) : services_(services) {
-    FitToDesktop();
-    BuildPicture();
-}
+TDesktopImage::TDesktopImage(IDesktopServices& services) : services_(services) { FitToDesktop(); }
 
 void TDesktopImage::FitToDesktop() {
     const std::vector<TMonitor> monitors = services_.Monitors();
@@ -144,11 +141,39 @@ void TDesktopImage::FitToDesktop() {
 void TDesktopImage::BuildPicture() {
     if (designMode_) return;
     FitToDesktop();
+    MakePicture();
+    if (onPictureChanged_) onPictureChanged_();
+}
+
+void TDesktopImage::MakePicture() const {
     const TWallpaperSettings wallpaper = ReadWallpaperSettings();
-    TPixelBuffer picture(width_, height_, ColorToArgb(DesktopColor()));
+    TPictureInputs inputs;
+    inputs.Width = width_;
+    inputs.Height = height_;
+    inputs.Color = DesktopColor();
+    inputs.WallpaperPath = wallpaper.Path;
+    inputs.WallpaperMode = wallpaper.Mode;
+    bool wallpaperFile = false;
     if (!wallpaper.Path.empty()) {
+        // The file's size and time stand for its content: a wallpaper
+        // replaced under the same name is read again.
         std::error_code ec;
-        if (std::filesystem::is_regular_file(wallpaper.Path, ec)) {
+        wallpaperFile = std::filesystem::is_regular_file(wallpaper.Path, ec);
+        if (wallpaperFile) {
+            inputs.WallpaperSize = std::filesystem::file_size(wallpaper.Path, ec);
+            inputs.WallpaperTime = std::filesystem::last_write_time(wallpaper.Path, ec);
+        }
+    }
+    inputs.ShowGrid = showGrid_;
+    inputs.ShowDot = showDot_;
+    inputs.GridSpaceX = gridSpaceX_;
+    inputs.GridSpaceY = gridSpaceY_;
+    inputs.GridColor = gridLineColor_;
+    if (built_ && inputs == madeFrom_) return;
+
+    TPixelBuffer picture(width_, height_, ColorToArgb(inputs.Color));
+    if (!wallpaper.Path.empty()) {
+        if (wallpaperFile) {
             // A file the decoder cannot read leaves colour and grid.
             std::optional<TPixelBuffer> image;
             try {
@@ -161,7 +186,8 @@ void TDesktopImage::BuildPicture() {
     }
     if (showGrid_) DrawGrid(picture, gridSpaceX_, gridSpaceY_, showDot_, gridLineColor_);
     picture_ = std::move(picture);
-    if (onPictureChanged_) onPictureChanged_();
+    madeFrom_ = std::move(inputs);
+    built_ = true;
 }
 
 void TDesktopImage::ApplyOptions(const TOptions& options) {

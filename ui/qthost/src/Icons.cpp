@@ -165,10 +165,16 @@ void applyListIcons(QWidget* window) {
 }  // namespace
 
 QIcon NamedIcon(const QString& name) {
+    // Looked up once per name: the same few icons serve every window, menu
+    // and list row, and a theme lookup walks the theme's folders. The icon
+    // that comes back still follows a change of the theme.
+    static QHash<QString, QIcon> found;
+    if (const auto known = found.constFind(name); known != found.constEnd()) return *known;
     ensureResource();
     const QString own = QStringLiteral(":/icons/%1.svg").arg(name);
-    if (!QFile::exists(own)) return QIcon::fromTheme(name);
-    return QIcon::fromTheme(name, QIcon(own));
+    const QIcon icon = QFile::exists(own) ? QIcon::fromTheme(name, QIcon(own)) : QIcon::fromTheme(name);
+    found.insert(name, icon);
+    return icon;
 }
 
 QString IconNameFor(const QString& objectName) { return iconTable().value(objectName); }

@@ -90,12 +90,34 @@ public:
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
-    const TPixelBuffer& Picture() const { return picture_; }
+    // Made when first asked for unless a rebuild came first: start-up
+    // applies the options right after making the image, and the picture
+    // (the size of every monitor together) is then made once, not twice.
+    const TPixelBuffer& Picture() const {
+        if (!built_) MakePicture();
+        return picture_;
+    }
 
     // Told after every rebuild of the picture.
     void SetOnPictureChanged(std::function<void()> handler) { onPictureChanged_ = std::move(handler); }
 
 private:
+    // Everything the picture is made of; a rebuild from the same inputs
+    // keeps the pixels it has (opening a layout asks for one).
+    struct TPictureInputs {
+        int32_t Width = 0, Height = 0;
+        TColor Color = 0;
+        std::string WallpaperPath;
+        TWallpaperMode WallpaperMode = TWallpaperMode::Centre;
+        std::uintmax_t WallpaperSize = 0;
+        std::filesystem::file_time_type WallpaperTime{};
+        bool ShowGrid = false, ShowDot = false;
+        int32_t GridSpaceX = 0, GridSpaceY = 0;
+        TColor GridColor = 0;
+        bool operator==(const TPictureInputs&) const = default;
+    };
+    void MakePicture() const;
+
     IDesktopServices& services_;
     bool showGrid_ = false;
     bool showDot_ = false;
@@ -105,7 +127,9 @@ private:
     bool designMode_ = false;
     int32_t width_ = 0;
     int32_t height_ = 0;
-    TPixelBuffer picture_;
+    mutable TPixelBuffer picture_;
+    mutable bool built_ = false;
+    mutable TPictureInputs madeFrom_;
     std::function<void()> onPictureChanged_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "nvqthost/Application.h"
 #include "nvqthost/CommandLine.h"
+#include "nvqthost/StartupTrace.h"
 #include "nvui/app/EditorWindows.h"
 #include "nvui/mainwindow/MainWindow.h"
 
@@ -28,8 +29,13 @@ int main(int argc, char** argv) {
     // the user chose a platform.
     if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
 
+    // --debug: each step of start-up with its milliseconds on standard error.
+    if (commandLine.debug) nvui::TStartupTrace::Enable();
     nvui::TveApplication app(argc, argv);
+    nvui::TStartupTrace::Mark("application object");
     nvui::TEditorWindows windows(commandLine);
+    // From the main window built to every other window built and attached.
+    nvui::TStartupTrace::Mark("tool windows built");
     QObject::connect(&windows.veMain(), &nvui::TveMain::applicationEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     windows.Show();

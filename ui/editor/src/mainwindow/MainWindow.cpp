@@ -44,6 +44,7 @@
 #include "nvqthost/MessageBoxes.h"
 #include "nvqthost/RegistryNotices.h"
 #include "nvqthost/StandardError.h"
+#include "nvqthost/StartupTrace.h"
 #include "nvui/inspector/Inspector.h"
 #include "nvui/sensors/ParameterDetailsWin.h"
 #include "nvui/sensors/PluginPalette.h"
@@ -65,6 +66,38 @@ namespace nvui {
 
 namespace {
 
+// Tells the start-up trace when the first paint of a widget, or of one below
+// it, is through; then goes.
+class TFirstPaintTrace final : public QObject {
+public:
+    TFirstPaintTrace(QWidget& surface, const char* step) : QObject(&surface), surface_(surface), step_(step) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !done_ && watched->isWidgetType() &&
+            (watched == &surface_ || surface_.isAncestorOf(static_cast<QWidget*>(watched)))) {
+            done_ = true;
+            qApp->removeEventFilter(this);
+            // Queued: told once the whole paint pass is through.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    TStartupTrace::Mark(step_);
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget& surface_;
+    const char* step_;
+    bool done_ = false;
+};
+
 // Plug-ins that could not be loaded, each named with its reason: on standard
 // error, and in one line of the status bar.
 void ReportPlugInsNotLoaded(const std::vector<std::string>& reports, QLabel& status) {
@@ -81,6 +114,7 @@ void ReportPlugInsNotLoaded(const std::vector<std::string>& reports, QLabel& sta
 
 TveMain::TveMain(const TCommandLine& commandLine, QWidget* parent)
     : QMainWindow(parent), commandLine_(commandLine) {
+    TStartupTrace::TStep built("main window built");
     setObjectName(QStringLiteral("veMain"));
     setWindowTitle(QStringLiteral("VorlettEd"));
     resize(1024, 700);
@@ -89,6 +123,11 @@ TveMain::TveMain(const TCommandLine& commandLine, QWidget* parent)
     StartUpTimer->setObjectName(QStringLiteral("StartUpTimer"));
     StartUpTimer->setInterval(100);
     connect(StartUpTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { StartUpTimerTimer(); }); });
+    // Running from the window's creation, as a timer the form holds does:
+    // its interval passes while the engine and the other windows are built,
+    // not after them. It can only fire once a message loop runs, and waits
+    // for the windows (see StartUpTimerTimer).
+    StartUpTimer->start();
 
     createActions();
     createMenus();
@@ -121,6 +160,7 @@ void TveMain::SplashStep(const QString& text) {
 // splash window. The other windows do not exist yet; what needs them waits
 // for the start-up timer.
 void TveMain::FormCreate() {
+    TStartupTrace::TStep options("options");
     FSplash = std::make_unique<TSplashScreen>();
     SplashStep(QStringLiteral("Loading :: Options"));
     if (!commandLine_.noSplash) FSplash->show();
@@ -152,13 +192,15 @@ void TveMain::FormCreate() {
     // The commands follow the selection and record every edit from the
     // first document on.
     FCommands = std::make_unique<nv::TEditorCommands>(*FSession);
-    FCommands->SetDebugMode(commandLine_.debug);
     FCommands->History().Stack().SetOnChanged([this] { updateUndoActions(); });
     FSession->LoadOptions();
     PlugInManager1->setEnabled(!PlugInManagerPath().empty() &&
                                QFileInfo(QString::fromStdString(PlugInManagerPath())).isFile());
 
+    options.End();
+
     SplashStep(QStringLiteral("Loading :: Desktop Image"));
+    TStartupTrace::TStep desktopPicture("desktop picture");
     ToolBar1->setFixedHeight(ToolBar1->sizeHint().height());
     nv::TDesktopImage& desktop = FSession->DesktopImage();
     desktop.FitToDesktop();
@@ -166,6 +208,7 @@ void TveMain::FormCreate() {
     DesktopImage1->SetModel(&desktop);
     FSession->SetOnDesktopPictureChanged([this] { DesktopImage1->PictureChanged(); });
     FSession->ApplyDesktopOptions();
+    desktopPicture.End();
 
     // The form manager and the variable manager (its pass timer running)
     // came with the engine.
@@ -177,7 +220,8 @@ void TveMain::FormCreate() {
     // once more on standard error and in the status bar, where it stays in
     // sight after the box); the rest of its list loads.
     std::vector<std::string> notLoaded;
-    const auto loadList = [&](void (nv::TEditorSession::*load)(const nv::TProgressCallback&)) {
+    const auto loadList = [&](void (nv::TEditorSession::*load)(const nv::TProgressCallback&), const char* step) {
+        TStartupTrace::TStep listLoaded(step);
         RunGuarded([&] {
             try {
                 (FSession.get()->*load)({});
@@ -188,12 +232,12 @@ void TveMain::FormCreate() {
         });
     };
     SplashStep(QStringLiteral("Loading :: Visual Plugins"));
-    loadList(&nv::TEditorSession::LoadVisualPlugIns);
+    loadList(&nv::TEditorSession::LoadVisualPlugIns, "visual plug-in list");
     Popups->BuildVisualPluginMenus();
     SplashStep(QStringLiteral("Loading :: General Plugins"));
-    loadList(&nv::TEditorSession::LoadGeneralPlugIns);
+    loadList(&nv::TEditorSession::LoadGeneralPlugIns, "general plug-in list");
     SplashStep(QStringLiteral("Loading :: nmlX Plugins"));
-    loadList(&nv::TEditorSession::LoadNMLXPlugIns);
+    loadList(&nv::TEditorSession::LoadNMLXPlugIns, "nmlX plug-in list");
     ReportPlugInsNotLoaded(notLoaded, *StatusPanel0);
     // A registry file set aside as damaged is told now, before the layout's
     // plug-ins turn up missing because of it.
@@ -207,8 +251,6 @@ void TveMain::FormCreate() {
     recent.RebuildMenu();
 
     SplashStep(QStringLiteral("Loading :: Selection Engine"));
-    if (commandLine_.debug)
-        Selection().SetDebugMessage([](const std::string& text) { ShowInformation(text); });
 
     SplashStep(QStringLiteral("Loading :: Clipboard System"));
     Clipboard().SetOnClear([this](nv::TClipboard&) { actionPaste->setEnabled(false); });
@@ -235,30 +277,52 @@ void TveMain::FormCreate() {
     // The user's templates first, then the shipped ones. A file that does
     // not read is skipped without a box at every start: it is named once on
     // standard error, left where it is, and the others load.
+    TStartupTrace::TStep templates("templates");
     FTemplates = std::make_unique<nv::TTemplateList>(nv::UserTemplateFolder());
     RunGuarded([this] {
         for (const std::string& report : FTemplates->LoadFolders(
                  nv::ShippedTemplateFolder(QCoreApplication::applicationDirPath().toStdString())))
             ReportOnStandardError(report);
     });
+    templates.End();
     SplashStep(QStringLiteral("Loading :: Tutorials"));
-    // The tutorial search has completed: the rest of start-up runs once the
-    // message loop is up and every window exists.
-    StartUpTimer->start();
+    formCreated_ = true;
 }
 
 void TveMain::StartUpTimerTimer() {
+    // The rest of start-up runs once the message loop is up and every window
+    // exists: a box shown while they are built runs a loop of its own, in
+    // which the timer may come too early. It comes again.
+    if (!formCreated_ || !windows_) return;
     FindTutorials();
     Popups->BuildSensorMenu();
     SplashStep(QStringLiteral("Loading :: Default Values"));
+    TStartupTrace::TStep defaultValues("default-value files");
     for (const std::string& failure :
          FSession->LoadDefaultValueFiles(QCoreApplication::applicationDirPath().toStdString()))
         ShowError(failure);
+    defaultValues.End();
     SplashStep(QStringLiteral("Loading :: Interface"));
     StartUpTimer->stop();
     updateViewChecks();
 
-    OpenStartupDocument();
+    {
+        TStartupTrace::TStep opened("document opened");
+        OpenStartupDocument();
+    }
+    // The trace's last step: the design surface painted with the document
+    // (asked for, since an empty document changes nothing there).
+    if (TStartupTrace::Enabled()) {
+        new TFirstPaintTrace(*DesktopImage1, "first paint of the design surface");
+        DesktopImage1->update();
+    }
+
+    // The selections the user makes are told in debug mode; the one of
+    // opening the start-up document is not: a box there would hold start-up
+    // (and its trace) before the layout is even painted.
+    FCommands->SetDebugMode(commandLine_.debug);
+    if (commandLine_.debug)
+        Selection().SetDebugMessage([](const std::string& text) { ShowInformation(text); });
 
     if (FSplash) {
         FSplash->hide();

@@ -276,6 +276,8 @@ private:
     TEditorWindows* windows_ = nullptr;
     std::unique_ptr<TSplashScreen> FSplash;
     bool firstShowDone_ = false;
+    // FormCreate has run to its end.
+    bool formCreated_ = false;
     bool startupFinished_ = false;
     bool ended_ = false;
 };
