@@ -48,6 +48,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "ProcessFigures.h"
 #include "nvqthost/Application.h"
 #include "nvqthost/CommandLine.h"
 #include "nvui/app/EditorWindows.h"
@@ -84,46 +85,10 @@ constexpr double kStartUpTimerMs = 100;
 
 // ---------------------------------------------------------------- measuring
 
-double SecondsSinceBoot() {
-    timespec ts{};
-    clock_gettime(CLOCK_BOOTTIME, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-// The process's start, in seconds after boot: field 22 of /proc/self/stat,
-// in clock ticks (so to 10 ms on most systems). Empty when unreadable.
-std::optional<double> ProcessStartSinceBoot() {
-    std::ifstream in("/proc/self/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The command name (field 2) is in parentheses and may hold blanks.
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return std::nullopt;
-    std::istringstream fields(stat.substr(close + 1));
-    std::string field;
-    for (int number = 3; number <= 22; ++number)
-        if (!(fields >> field)) return std::nullopt;
-    unsigned long long ticks = 0;
-    auto r = std::from_chars(field.data(), field.data() + field.size(), ticks);
-    const long perSecond = sysconf(_SC_CLK_TCK);
-    if (r.ec != std::errc() || perSecond <= 0) return std::nullopt;
-    return double(ticks) / double(perSecond);
-}
-
-// Resident set size in bytes, from /proc/self/statm; -1 when unreadable.
-long long ResidentBytes() {
-    std::ifstream in("/proc/self/statm");
-    long long size = 0, resident = 0;
-    if (!(in >> size >> resident)) return -1;
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
-// User plus system processor time of this process, in seconds.
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+using nvbench::CpuSeconds;
+using nvbench::ProcessStartSinceBoot;
+using nvbench::ResidentBytes;
+using nvbench::SecondsSinceBoot;
 
 // Counts paint events delivered to the main window or any widget below it,
 // including windows of their own whose parent chain leads there.
