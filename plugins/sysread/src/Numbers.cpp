@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "GraphNumbers.h"
 #include "nvsysread/Reading.h"
 
 namespace nvsys {
@@ -33,44 +34,8 @@ double RoundToDecimal(double value, int decimal) {
     return RoundHalfEven(value / factor) * factor;
 }
 
-std::optional<int32_t> ParseInteger(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int base = 10;
-    if (i < text.size() && text[i] == '$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i == text.size()) return std::nullopt;
-    int64_t magnitude = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return std::nullopt;
-        magnitude = magnitude * base + digit;
-        if (magnitude > 0xFFFFFFFFll) return std::nullopt;
-    }
-    if (base == 16) {
-        const auto bits = static_cast<uint32_t>(magnitude);
-        const auto value = static_cast<int32_t>(bits);
-        return negative ? static_cast<int32_t>(0u - bits) : value;
-    }
-    const int64_t value = negative ? -magnitude : magnitude;
-    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-    return static_cast<int32_t>(value);
-}
+// One reading of integer parameters for every plug-in: the Graph's.
+std::optional<int32_t> ParseInteger(std::string_view text) { return graph::ParseInteger(text); }
 
 int DecimalParam(std::string_view text) {
     const auto digit = static_cast<int8_t>(static_cast<uint8_t>(ParseInteger(text).value_or(0)));
