@@ -210,16 +210,8 @@ int RunBench(int idleSeconds, int runs, const fs::path& binDir) {
     for (const fs::path& needed : {binDir / "NV2Gen_CPUinfo.so", binDir / "NV2Vis_Graph.so", example})
         if (!fs::exists(needed)) throw std::runtime_error(needed.string() + " is missing; build it first");
 
-    std::string pattern = (fs::temp_directory_path() / "monitor-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-    const fs::path temp = pattern;
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    } cleanup{temp};
+    const nvbench::TTempFolder folder("monitor-bench");
+    const fs::path& temp = folder.Path();
     for (const char* sub : {"registry", "config", "runtime"}) fs::create_directory(temp / sub);
     fs::permissions(temp / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     setenv("NV_REGISTRY_DIR", (temp / "registry").c_str(), 1);

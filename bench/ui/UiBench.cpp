@@ -271,16 +271,7 @@ int RunEditorStart(int argc, char** argv, const QString& layout) {
 
 // -------------------------------------------------------------- the parent
 
-std::string ShellQuote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
+using nvbench::ShellQuote;
 
 fs::path SelfPath() {
     std::error_code ec;
@@ -430,16 +421,8 @@ int RunBench(int idleSeconds, int runs, const fs::path& binDir, bool startupOnly
          {binDir / "NV2Gen_CPUinfo.so", binDir / "NV2Vis_Graph.so", binDir / "nvplugin", example, bare})
         if (!fs::exists(needed)) throw std::runtime_error(needed.string() + " is missing; build it first");
 
-    std::string pattern = (fs::temp_directory_path() / "ui-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-    const fs::path temp = pattern;
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    } cleanup{temp};
+    const nvbench::TTempFolder folder("ui-bench");
+    const fs::path& temp = folder.Path();
 
     // A registry of the bench's own, with the delivered plug-ins installed by
     // the installer a user would run.
