@@ -34,6 +34,8 @@
 #include <nvplatform/timers.h>
 #include <nvsysread/FileCache.h>
 
+#include "GoalPairs.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -250,45 +252,14 @@ BENCHMARK(BM_ReadTemperatureInput);
 BENCHMARK(BM_PollHardwareBatteryPercent);
 BENCHMARK(BM_ReadBatteryUevent);
 
-// Keeps each benchmark's processor time per iteration (ns); the goals are
-// judged on it, since on a shared machine wall-clock time also counts the
-// waits for a free core.
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0) continue;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            figures[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> figures;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto& f = reporter.figures;
-    std::printf("\nGoals (processor time; a poll in a new pass against reading its sources once)\n");
-    const struct {
-        const char* ours;
-        const char* floor;
-    } pairs[] = {{"BM_PollStorageUsed", "BM_ReadMountinfoAndStatvfs"},
-                 {"BM_PollStorageReadRate", "BM_ReadDiskstats"},
-                 {"BM_PollStorageReadRateAuto", "BM_ReadMountinfoAndDiskstats"},
-                 {"BM_PollHardwareTemperature", "BM_ReadTemperatureInput"},
-                 {"BM_PollHardwareBatteryPercent", "BM_ReadBatteryUevent"}};
-    for (const auto& pair : pairs) {
-        if (!f.count(pair.ours) || !f.count(pair.floor)) continue;
-        const double ours = f.at(pair.ours), floor = f.at(pair.floor), ratio = ours / floor;
-        std::printf("  %-30s %9.2f us  floor %9.2f us  %.2fx  goal within 1.5x: %s\n", pair.ours, ours / 1e3,
-                    floor / 1e3, ratio, ratio <= 1.5 ? "met" : "MISSED");
-    }
-    return 0;
+    const std::vector<nvbench::TGoalPair> pairs{
+        {"BM_PollStorageUsed", "BM_ReadMountinfoAndStatvfs"},
+        {"BM_PollStorageReadRate", "BM_ReadDiskstats"},
+        {"BM_PollStorageReadRateAuto", "BM_ReadMountinfoAndDiskstats"},
+        {"BM_PollHardwareTemperature", "BM_ReadTemperatureInput"},
+        {"BM_PollHardwareBatteryPercent", "BM_ReadBatteryUevent"}};
+    return nvbench::RunAgainstFloors(argc, argv, "a poll in a new pass against reading its sources once", pairs);
 }

@@ -26,6 +26,8 @@
 #include <nvplatform/timers.h>
 #include <nvsysread/FileCache.h>
 
+#include "GoalPairs.h"
+
 namespace {
 
 constexpr GUID kMemoryClsid{0xFC9A9A6C, 0xC45D, 0x4C44, {0x9E, 0xFE, 0xB4, 0x02, 0x46, 0x2F, 0xFB, 0xE5}};
@@ -224,45 +226,13 @@ BENCHMARK(BM_ReadLoadavg);
 BENCHMARK(BM_PassOf100MixedSensors)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadEachFileOfThePass)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's processor time per iteration (ns); the goals are
-// judged on it, since on a shared machine wall-clock time also counts the
-// waits for a free core.
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0) continue;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            double scale = run.time_unit == benchmark::kMicrosecond ? 1e3 : run.time_unit == benchmark::kMillisecond ? 1e6 : 1;
-            figures[run.run_name.function_name] = run.GetAdjustedCPUTime() * scale;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> figures;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto& f = reporter.figures;
-    std::printf("\nGoals (processor time; a poll in a new pass against reading its file once)\n");
-    const struct {
-        const char* ours;
-        const char* floor;
-    } pairs[] = {{"BM_PollMemoryUsed", "BM_ReadMeminfo"},
-                 {"BM_PollNetworkDownloadRate", "BM_ReadRxBytes"},
-                 {"BM_PollClockLoad1", "BM_ReadLoadavg"},
-                 {"BM_PassOf100MixedSensors", "BM_ReadEachFileOfThePass"}};
-    for (const auto& pair : pairs) {
-        if (!f.count(pair.ours) || !f.count(pair.floor)) continue;
-        const double ours = f.at(pair.ours), floor = f.at(pair.floor), ratio = ours / floor;
-        std::printf("  %-28s %10.2f us  floor %10.2f us  %.2fx  goal within 1.5x: %s\n", pair.ours, ours / 1e3,
-                    floor / 1e3, ratio, ratio <= 1.5 ? "met" : "MISSED");
-    }
-    return 0;
+    const std::vector<nvbench::TGoalPair> pairs{
+        {"BM_PollMemoryUsed", "BM_ReadMeminfo"},
+        {"BM_PollNetworkDownloadRate", "BM_ReadRxBytes"},
+        {"BM_PollClockLoad1", "BM_ReadLoadavg"},
+        {"BM_PassOf100MixedSensors", "BM_ReadEachFileOfThePass"}};
+    return nvbench::RunAgainstFloors(argc, argv, "a poll in a new pass against reading its file once", pairs);
 }
