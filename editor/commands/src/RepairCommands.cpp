@@ -79,15 +79,17 @@ void TakePlace(TEdRawNode& old, TEdRawNode& fresh, TDocumentEdit& edit) {
     edit.Inserted(fresh);
 }
 
-}  // namespace
-
-int TEditorCommands::ReplaceMissingVisualPlugIn(const std::string& missing, const std::string& installed) {
-    GUID classId{};
-    if (!session_.VisPlugins().FindGUIDByName(installed, classId)) return 0;
-    TEdRootNode* root = session_.Tree().Root();
+// Puts a node made by make(old, parent) in the place of every stand-in of
+// kind named missing, in one step of history; selects the first. A node
+// that cannot be made leaves its stand-in as it was (the half-made one
+// goes) and raises. Answers how many were replaced.
+template <typename Make>
+int ReplaceStandIns(TEditorSession& session, TEditHistory& history, TNodeType kind, const std::string& missing,
+                    const Make& make) {
+    TEdRootNode* root = session.Tree().Root();
     if (!root) return 0;
-    TSelect& selection = session_.Selection();
-    TDocumentEdit edit(history_, "Replace Missing Plug-In");
+    TSelect& selection = session.Selection();
+    TDocumentEdit edit(history, "Replace Missing Plug-In");
     selection.Clear();
     int replaced = 0;
     TEdRawNode* first = nullptr;
@@ -95,33 +97,43 @@ int TEditorCommands::ReplaceMissingVisualPlugIn(const std::string& missing, cons
     // finds them.
     for (int before = -1; replaced != before;) {
         before = replaced;
-        for (TEdRawNode* node : StandIns(*root, ntVisual, missing)) {
-            auto& old = static_cast<TEdVisualNode&>(*node);
-            TEdRawNode* parent = old.Parent();
+        for (TEdRawNode* old : StandIns(*root, kind, missing)) {
+            TEdRawNode* parent = old->Parent();
             if (!parent) continue;
-            const TEdParameterBlockNode* oldBlock = old.GetParameters();
-            auto* fresh = static_cast<TEdVisualNode*>(parent->AddChild(ntVisual));
+            TEdRawNode* fresh = parent->AddChild(kind);
             try {
-                fresh->SetupSelf(classId, PlaceOf(oldBlock, "left"), PlaceOf(oldBlock, "top"));
-                KeepSameNamedParameters(oldBlock, fresh->GetParameters());
-                if (const TEdContentNode* content = old.GetContent()) {
-                    TEdRawNode* target = fresh->GetContent();
-                    if (!target) target = fresh->AddChild(ntContent);
-                    LoadFragment(*target, ChildrenFragment(*content));
-                }
-                if (fresh->FPanel) fresh->FPanel->ApplyConfig();
+                make(*old, *fresh);
             } catch (...) {
-                // The old visual stays; the half-made one goes.
                 fresh->DeleteSelf();
                 throw;
             }
-            TakePlace(old, *fresh, edit);
+            TakePlace(*old, *fresh, edit);
             if (!first) first = fresh;
             ++replaced;
         }
     }
     if (first) ReselectWithRefresh(&selection, *first);
     return replaced;
+}
+
+}  // namespace
+
+int TEditorCommands::ReplaceMissingVisualPlugIn(const std::string& missing, const std::string& installed) {
+    GUID classId{};
+    if (!session_.VisPlugins().FindGUIDByName(installed, classId)) return 0;
+    return ReplaceStandIns(session_, history_, ntVisual, missing, [&](TEdRawNode& oldNode, TEdRawNode& freshNode) {
+        auto& old = static_cast<TEdVisualNode&>(oldNode);
+        auto& fresh = static_cast<TEdVisualNode&>(freshNode);
+        const TEdParameterBlockNode* oldBlock = old.GetParameters();
+        fresh.SetupSelf(classId, PlaceOf(oldBlock, "left"), PlaceOf(oldBlock, "top"));
+        KeepSameNamedParameters(oldBlock, fresh.GetParameters());
+        if (const TEdContentNode* content = old.GetContent()) {
+            TEdRawNode* target = fresh.GetContent();
+            if (!target) target = fresh.AddChild(ntContent);
+            LoadFragment(*target, ChildrenFragment(*content));
+        }
+        if (fresh.FPanel) fresh.FPanel->ApplyConfig();
+    });
 }
 
 int TEditorCommands::ReplaceMissingGeneralPlugIn(const std::string& missing, const std::string& installed,
@@ -140,37 +152,13 @@ int TEditorCommands::ReplaceMissingGeneralPlugIn(const std::string& missing, con
             }
     }
     if (pluginName.empty()) return 0;
-    TEdRootNode* root = session_.Tree().Root();
-    if (!root) return 0;
-    TSelect& selection = session_.Selection();
-    TDocumentEdit edit(history_, "Replace Missing Plug-In");
-    selection.Clear();
-    int replaced = 0;
-    TEdRawNode* first = nullptr;
-    // Stand-ins inside a replaced one are read anew with it: another pass
-    // finds them.
-    for (int before = -1; replaced != before;) {
-        before = replaced;
-        for (TEdRawNode* node : StandIns(*root, ntSensor, missing)) {
-            auto& old = static_cast<TEdSensorNode&>(*node);
-            TEdRawNode* parent = old.Parent();
-            if (!parent) continue;
-            auto* fresh = static_cast<TEdSensorNode*>(parent->AddChild(ntSensor));
-            try {
-                fresh->SetupNew(pluginName, sensorName, old.FID, old.FDedicated, old.FUpdate);
-                KeepSameNamedParameters(old.GetParameters(), fresh->GetParameters());
-                fresh->ApplyParameters();
-            } catch (...) {
-                fresh->DeleteSelf();
-                throw;
-            }
-            TakePlace(old, *fresh, edit);
-            if (!first) first = fresh;
-            ++replaced;
-        }
-    }
-    if (first) ReselectWithRefresh(&selection, *first);
-    return replaced;
+    return ReplaceStandIns(session_, history_, ntSensor, missing, [&](TEdRawNode& oldNode, TEdRawNode& freshNode) {
+        auto& old = static_cast<TEdSensorNode&>(oldNode);
+        auto& fresh = static_cast<TEdSensorNode&>(freshNode);
+        fresh.SetupNew(pluginName, sensorName, old.FID, old.FDedicated, old.FUpdate);
+        KeepSameNamedParameters(old.GetParameters(), fresh.GetParameters());
+        fresh.ApplyParameters();
+    });
 }
 
 }  // namespace nv
