@@ -21,7 +21,7 @@
 namespace montest {
 namespace {
 
-constexpr int kWaitMs = 30000;
+constexpr int kReloadWaitMs = 30000;
 
 class MonitorReload : public MonitorTest {
 protected:
@@ -44,7 +44,7 @@ TEST_F(MonitorReload, ASavedChangePlaysAtOnceAndABrokenSaveKeepsTheOldLayout) {
 
     // As the editor saves: a new file renamed over the old one.
     WriteLayout("follow.nml", layout(80, "$445566"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FormPixel() == qRgb(0x44, 0x55, 0x66); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FormPixel() == qRgb(0x44, 0x55, 0x66); }, kReloadWaitMs));
     EXPECT_EQ(First(), window) << "the form keeps its window";
     EXPECT_EQ(window->LayoutGeometry(), QRect(80, 30, 200, 100));
     EXPECT_EQ(window->geometry().topLeft(), DesktopOrigin() + QPoint(80, 30));
@@ -52,7 +52,7 @@ TEST_F(MonitorReload, ASavedChangePlaysAtOnceAndABrokenSaveKeepsTheOldLayout) {
 
     // A broken save: the layout playing stays, the reader's place is told.
     WriteLayout("follow.nml", "<nml version=\"1.4\">\n<display>\n<form name=\"Follow\"><parameters>\n</display>\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ReportsWith("(line 4, column") == 1; }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReportsWith("(line 4, column") == 1; }, kReloadWaitMs))
         << ::testing::PrintToString(Reports());
     EXPECT_EQ(ReportsWith("follow.nml"), 1);
     EXPECT_EQ(ReportsWith("The layout playing stays up."), 1);
@@ -64,7 +64,7 @@ TEST_F(MonitorReload, ASavedChangePlaysAtOnceAndABrokenSaveKeepsTheOldLayout) {
 
     // Fixed again: it plays.
     WriteLayout("follow.nml", layout(80, "$778899"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FormPixel() == qRgb(0x77, 0x88, 0x99); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FormPixel() == qRgb(0x77, 0x88, 0x99); }, kReloadWaitMs));
 
     // A change elsewhere in the folder reads nothing again.
     const size_t reports = Reports().size();

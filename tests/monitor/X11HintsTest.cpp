@@ -15,7 +15,7 @@
 namespace montest {
 namespace {
 
-constexpr int kWaitMs = 60000;
+constexpr int kWindowManagerWaitMs = 60000;
 
 class MonitorX11 : public MonitorTest {
 protected:
@@ -60,7 +60,7 @@ protected:
             // Another program may take the number first: then the next one.
             if (QTest::qWaitFor([&] { return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) ||
                                              server.state() == QProcess::NotRunning; },
-                                kWaitMs) &&
+                                kWindowManagerWaitMs) &&
                 server.state() == QProcess::Running) {
                 env_.insert(QStringLiteral("DISPLAY"), name);
                 return true;
@@ -90,7 +90,7 @@ TEST_F(MonitorX11, EachWindowModeCarriesItsHintsUnderAWindowManager) {
     ASSERT_TRUE(StartServer(xvfb));
     // The socket exists before the server answers.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !Ask(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")}).isEmpty(); }, kWaitMs));
+        [&] { return !Ask(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")}).isEmpty(); }, kWindowManagerWaitMs));
     QProcess* wm = &Start(openbox, {QStringLiteral("--sm-disable")});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -99,7 +99,7 @@ TEST_F(MonitorX11, EachWindowModeCarriesItsHintsUnderAWindowManager) {
             return Ask(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                 .contains("window id");
         },
-        kWaitMs))
+        kWindowManagerWaitMs))
         << wm->readAll().toStdString();
 
     const std::filesystem::path file = WriteLayout(
@@ -123,7 +123,7 @@ TEST_F(MonitorX11, EachWindowModeCarriesItsHintsUnderAWindowManager) {
         }
         return ids.size() == 3;
     };
-    ASSERT_TRUE(QTest::qWaitFor(findWindows, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor(findWindows, kWindowManagerWaitMs))
         << "monitor " << (monitor.state() == QProcess::Running ? "running" : "ended") << ", said: "
         << monitor.readAll().toStdString() << "; managed windows: "
         << Ask(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")}).toStdString();
@@ -159,7 +159,7 @@ TEST_F(MonitorX11, EachWindowModeCarriesItsHintsUnderAWindowManager) {
                     if (!props.contains(state)) return false;
                 return onEveryDesktop(props) == e.everywhere;
             },
-            kWaitMs);
+            kWindowManagerWaitMs);
         EXPECT_TRUE(settled) << props.toStdString();
         for (const QString& state : e.absent) EXPECT_FALSE(props.contains(state)) << props.toStdString();
         EXPECT_EQ(onEveryDesktop(props), e.everywhere) << props.toStdString();
@@ -179,9 +179,9 @@ TEST_F(MonitorX11, EachWindowModeCarriesItsHintsUnderAWindowManager) {
     quit.setProcessEnvironment(env_);
     quit.start(QString::fromStdString((nvtest::binDir() / "nvmonitor").string()),
                {QStringLiteral("--quit"), QString::fromStdString(file.string())});
-    ASSERT_TRUE(quit.waitForFinished(kWaitMs));
+    ASSERT_TRUE(quit.waitForFinished(kWindowManagerWaitMs));
     EXPECT_EQ(quit.exitCode(), 0);
-    ASSERT_TRUE(monitor.waitForFinished(kWaitMs));
+    ASSERT_TRUE(monitor.waitForFinished(kWindowManagerWaitMs));
     EXPECT_EQ(monitor.exitCode(), 0) << monitor.readAll().toStdString();
 }
 

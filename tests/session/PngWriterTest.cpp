@@ -5,14 +5,12 @@
 #include <nvpanels/PanelErrors.hpp>
 #include <nvsession/PngWriter.hpp>
 
+#include "BigEndian.h"
+
 namespace {
 
 using namespace nv;
-
-uint32_t BigEndian(const std::string& s, size_t at) {
-    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
-           uint8_t(s[at + 3]);
-}
+using sessiontest::BigEndian;
 
 TEST(PngWriter, ChunksWithValidSumsAndTheRowsOfThePicture) {
     TPixelBuffer p(3, 2);

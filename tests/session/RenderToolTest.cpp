@@ -4,18 +4,15 @@
 #include <tuple>
 #include <utility>
 
+#include "BigEndian.h"
 #include "SessionTestSupport.h"
 
 namespace {
 
+using sessiontest::BigEndian;
 using sessiontest::Delivered;
 using sessiontest::Fixture;
 using sessiontest::ReadBytes;
-
-uint32_t BigEndian(const std::string& s, size_t at) {
-    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
-           uint8_t(s[at + 3]);
-}
 
 int RunRender(const std::string& arguments) {
     const std::string command = (nvtest::binDir() / "nmltool").string() + " render " + arguments + " 2>/dev/null";

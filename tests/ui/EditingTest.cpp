@@ -33,6 +33,7 @@ using nvuitest::EditorSession;
 using nvuitest::SendMouse;
 using nvuitest::Click;
 using nvuitest::Installed;
+using nvuitest::ReadFile;
 using nvuitest::RightClick;
 
 // The captions of a menu's entries, "-" for a separator.
@@ -52,11 +53,6 @@ QAction* EntryOf(const QMenu& menu, const QString& caption) {
     for (QAction* action : menu.actions())
         if (action->text() == caption) return action;
     return nullptr;
-}
-
-QByteArray ReadFile(const QString& name) {
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 std::vector<nvui::TFormPanelView*> Forms(nvui::TveMain& main) {

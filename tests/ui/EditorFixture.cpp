@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 #include <QComboBox>
+#include <QEnterEvent>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -142,6 +145,18 @@ void DoubleClickRow(nvui::TveInspector& inspector, const QString& key) {
 void ClickBubble(nvui::THintWin& hint) {
     const QPoint at(hint.width() / 2, hint.height() / 2);
     SendMouse(hint, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+QString StatusAfterEntering(nvui::TveMain& main, QWidget* widget) {
+    main.StatusPanel0->clear();
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(widget->mapToGlobal(QPoint(2, 2))));
+    QApplication::sendEvent(widget, &enter);
+    return main.StatusPanel0->text();
+}
+
+QByteArray ReadFile(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace nvuitest

@@ -2,6 +2,7 @@
 // the test, and waits for the end of start-up.
 #pragma once
 
+#include <QByteArray>
 #include <QEvent>
 #include <QPoint>
 
@@ -12,6 +13,7 @@ class QWidget;
 namespace nvui {
 class THintWin;
 class TveInspector;
+class TveMain;
 }
 
 #include <QStringList>
@@ -97,5 +99,10 @@ void TypeIntoRow(nvui::TveInspector& inspector, const QString& key, const QStrin
 void DoubleClickRow(nvui::TveInspector& inspector, const QString& key);
 // A click on a tutorial's bubble, as the user closes it.
 void ClickBubble(nvui::THintWin& hint);
+// The status bar's text after the pointer enters the widget.
+QString StatusAfterEntering(nvui::TveMain& main, QWidget* widget);
+
+// A file's bytes; empty when it cannot be read.
+QByteArray ReadFile(const QString& name);
 
 }  // namespace nvuitest

@@ -42,13 +42,6 @@ QString TipAt(QWidget* widget, QPoint at) {
 }
 
 // What the main window's status bar shows once the mouse enters the widget.
-QString StatusAfterEntering(nvui::TveMain& main, QWidget* widget) {
-    main.StatusPanel0->clear();
-    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(widget->mapToGlobal(QPoint(2, 2))));
-    QApplication::sendEvent(widget, &enter);
-    return main.StatusPanel0->text();
-}
-
 class ExtendedHints : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -39,11 +39,7 @@ namespace {
 using nvui::MsgAnswer;
 using nvuitest::EditorSession;
 using nvuitest::Installed;
-
-QByteArray ReadFile(const QString& name) {
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using nvuitest::ReadFile;
 
 class Inspector : public ::testing::Test {
 protected:

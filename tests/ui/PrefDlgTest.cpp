@@ -45,6 +45,7 @@ namespace {
 
 using nvuitest::EditorSession;
 using nvuitest::Installed;
+using nvuitest::ReadFile;
 namespace fs = std::filesystem;
 
 // The colour dialog answers pure blue.
@@ -52,11 +53,6 @@ nvui::TValueDialogAnswers PickBlue() {
     nvui::TValueDialogAnswers answers;
     answers.Color = [](const QColor&, const QString&) { return std::optional<QColor>(QColor(0, 0, 255)); };
     return answers;
-}
-
-QByteArray ReadFile(const QString& name) {
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class Preferences : public ::testing::Test {

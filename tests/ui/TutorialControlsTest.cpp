@@ -34,13 +34,6 @@ const std::string NoSelection =
 QWidget* ButtonOf(nvui::TveMain& main, QAction* action) { return main.ToolBar1->widgetForAction(action); }
 
 // What the status bar shows once the mouse enters the widget.
-QString StatusAfterEntering(nvui::TveMain& main, QWidget* widget) {
-    main.StatusPanel0->clear();
-    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(widget->mapToGlobal(QPoint(2, 2))));
-    QApplication::sendEvent(widget, &enter);
-    return main.StatusPanel0->text();
-}
-
 std::vector<nvui::TFormPanelView*> FormViews(nvui::TveMain& main) {
     return nvui::LivePanelViews<nvui::TFormPanelView>(*main.DesktopImage1);
 }

@@ -66,4 +66,24 @@ inline std::string rows(std::initializer_list<const char*> lines) {
     return out;
 }
 
+// Selects a pen, brush or font for the scope and restores the old one;
+// deletes the object unless told it is not owned (stock objects).
+class Selected {
+public:
+    Selected(HDC dc, HGDIOBJ object, bool owned = true)
+        : dc_(dc), object_(object), previous_(SelectObject(dc, object)), owned_(owned) {}
+    ~Selected() {
+        SelectObject(dc_, previous_);
+        if (owned_)
+            DeleteObject(object_);
+    }
+    Selected(const Selected&) = delete;
+    Selected& operator=(const Selected&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ object_, previous_;
+    bool owned_;
+};
+
 }  // namespace gditest

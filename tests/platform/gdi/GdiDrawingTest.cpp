@@ -13,28 +13,6 @@ using namespace gditest;
 // those entries as leaks at exit.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
-namespace {
-
-// Selects a new pen/brush for the scope of a test and restores the old one.
-class Selected {
-public:
-    Selected(HDC dc, HGDIOBJ object, bool owned = true) : dc_(dc), object_(object), owned_(owned) {
-        previous_ = SelectObject(dc, object);
-    }
-    ~Selected() {
-        SelectObject(dc_, previous_);
-        if (owned_)
-            DeleteObject(object_);
-    }
-
-private:
-    HDC dc_;
-    HGDIOBJ object_, previous_;
-    bool owned_;
-};
-
-}  // namespace
-
 TEST(GdiDrawing, RectangleOutlineLiesInsideItsBoxAroundTheBrushFill) {
     Canvas c(10, 8);
     Selected brush(c.dc(), CreateSolidBrush(kRed));

@@ -11,20 +11,6 @@ using namespace gditest;
 
 namespace {
 
-// Selects an object for the scope and deletes it afterwards (stock objects stay).
-class Selected {
-public:
-    Selected(HDC dc, HGDIOBJ object) : dc_(dc), object_(object), previous_(SelectObject(dc, object)) {}
-    ~Selected() {
-        SelectObject(dc_, previous_);
-        DeleteObject(object_);  // fails quietly for stock objects
-    }
-
-private:
-    HDC dc_;
-    HGDIOBJ object_, previous_;
-};
-
 // The pixels of a colour, as "x,y" keys.
 std::set<std::pair<int, int>> PixelsOf(const Canvas& c, COLORREF color) {
     std::set<std::pair<int, int>> out;
