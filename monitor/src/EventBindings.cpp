@@ -97,7 +97,7 @@ std::string CommandText(nv::TEdExecuteNode& execute) {
     for (int i = 0; i < execute.ChildCount(); ++i) {
         if (execute.GetChild(i)->NodeType() == nv::ntComment) continue;
         execute.RefreshResult();
-        return nv::ResultText(execute.FResult);
+        return nv::ResultText(execute.Result());
     }
     return execute.FCommand;
 }

@@ -234,8 +234,7 @@ TEST_F(InspectorEditsTest, ADroppedGeneralPlugInEmptiesTheRowAndOpensTheDialogFo
     const std::string original = Xml();
     Select({&Form(0)});
     auto* show = static_cast<TEdParameterNode*>(Form(0).GetParameters()->FindParameter("show"));
-    show->FEditorKind = 1;
-    show->FAllowedValues = "Yes|No";
+    show->SetEditorHints(1, "Yes|No");
 
     // Rows that take no sensor, and names no row has, change nothing.
     EXPECT_FALSE(edits->DropSensor("Name", CpuClass()));
@@ -249,8 +248,8 @@ TEST_F(InspectorEditsTest, ADroppedGeneralPlugInEmptiesTheRowAndOpensTheDialogFo
     // The parameter is emptied, one step, and the dialog opens for it.
     ASSERT_TRUE(edits->DropSensor("show", CpuClass()));
     EXPECT_EQ(show->FValue, "");
-    EXPECT_EQ(show->FEditorKind, 0);
-    EXPECT_EQ(show->FAllowedValues, "");
+    EXPECT_EQ(show->EditorKind(), 0);
+    EXPECT_EQ(show->AllowedValues(), "");
     EXPECT_EQ(dialog.Opened, 1);
     EXPECT_EQ(dialog.ClassId, CpuClass());
     EXPECT_EQ(dialog.Parameters, std::vector<TEdParameterNode*>{show});

@@ -152,8 +152,8 @@ TEST(NewForm, InitNewFormAddsTheDefaultParameters) {
     EXPECT_EQ(block->GetParameterString(),
               "alpha=254|color=clBlue|left=200|height=200|show=Yes|top=15|"
               "transparent=No|transparentcolor=clFuchsia|width=300|windowmode=Normal");
-    EXPECT_EQ(block->FindParameter("windowmode")->FAllowedValues, "Normal|PinToDesktop|AlwaysOnTop");
-    EXPECT_EQ(block->FindParameter("alpha")->FEditorKind, 4);
+    EXPECT_EQ(block->FindParameter("windowmode")->AllowedValues(), "Normal|PinToDesktop|AlwaysOnTop");
+    EXPECT_EQ(block->FindParameter("alpha")->EditorKind(), 4);
     FakeFormPanel* panel = s.Forms.Panels[0].get();
     EXPECT_EQ(panel->Left, 200);
     EXPECT_EQ(panel->W, 300);

@@ -168,10 +168,10 @@ TEST(NodeModel, CollectResultCombinesChildren) {
         TEdRawNode* content = root.AddChild(ntContent);
         for (size_t i = 0; i < values.size(); ++i) {
             TEdRawNode* child = content->AddChild(i < comment.size() && comment[i] ? ntComment : ntUndefined);
-            child->FResult = values[i];
+            child->SetResult(values[i]);
         }
         content->CollectResult();
-        return content->FResult;
+        return content->Result();
     };
     TResult single = make({Number(21.5)});
     EXPECT_EQ(single.Kind, rkNumber);
@@ -192,9 +192,9 @@ TEST(NodeModel, CollectResultCombinesChildren) {
     EXPECT_EQ(make({Text("T="), Text("x"), Number(2)}, {false, true, false}).StrValue, "T=2");
     // No children: the value stays.
     TEdRawNode* empty = root.AddChild(ntContent);
-    empty->FResult = Text("kept");
+    empty->SetResult(Text("kept"));
     empty->CollectResult();
-    EXPECT_EQ(empty->FResult.StrValue, "kept");
+    EXPECT_EQ(empty->Result().StrValue, "kept");
 }
 
 TEST(NodeModel, FloatFormat) {
@@ -269,9 +269,9 @@ TEST(NodeModel, GetParameterStrings) {
     block->AddParameter("color", "clRed");
     block->AddChild(ntComment);  // not a parameter
     TEdParameterNode* linked = block->AddParameter("width", "ignored");
-    linked->AddChild(ntText)->FResult = Number(12.5);
+    linked->AddChild(ntText)->SetResult(Number(12.5));
     EXPECT_EQ(block->GetParameterString(), "alpha=200|color=clRed|width=12.5");
-    linked->GetChild(0)->FResult.Kind = rkOther;
+    linked->GetChild(0)->MutableResult().Kind = rkOther;
     EXPECT_EQ(block->GetParameterString(), "alpha=200|color=clRed|width=");
 
     EXPECT_EQ(block->FindParameter("COLOR")->FValue, "clRed");

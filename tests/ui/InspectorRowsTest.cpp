@@ -122,12 +122,11 @@ TEST_F(InspectorRows, AGeneralPlugInDraggedFromThePalettesListOntoARowGetsItsSen
     // On "Secondary" (a pick list of the graph): the parameter is emptied
     // and the dialog opens for it with the dropped plug-in.
     nv::TEdParameterNode& secondary = Parameter(Visual(0), "Secondary");
-    secondary.FEditorKind = 1;
-    secondary.FAllowedValues = "None|Average";
+    secondary.SetEditorHints(1, "None|Average");
     ASSERT_TRUE(nvuitest::Drop(rows, Cell("Secondary"), *general));
     EXPECT_EQ(secondary.FValue, "");
-    EXPECT_EQ(secondary.FEditorKind, 0);
-    EXPECT_EQ(secondary.FAllowedValues, "");
+    EXPECT_EQ(secondary.EditorKind(), 0);
+    EXPECT_EQ(secondary.AllowedValues(), "");
     EXPECT_EQ(Value("Secondary"), "");
     ASSERT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.cbPlugin->currentText(), "CPU Info");

@@ -323,8 +323,8 @@ TEST_F(Sensors, GraphAndCpuInfoDroppedFromThePaletteGiveALiveSensor) {
     nv::TVarItem* item = main->VarMgr()->Find(sensor->FVariableKey);
     ASSERT_NE(item, nullptr) << "the sensor is polled";
     main->VarMgr()->PollAll();
-    EXPECT_EQ(sensor->FResult.Kind, nv::rkNumber);
-    EXPECT_EQ(graphNode.FResult.NumValue, sensor->FResult.NumValue) << "the value reaches the graph";
+    EXPECT_EQ(sensor->Result().Kind, nv::rkNumber);
+    EXPECT_EQ(graphNode.Result().NumValue, sensor->Result().NumValue) << "the value reaches the graph";
 
     // On the inspector's row of a parameter the sensor becomes the
     // parameter's child.

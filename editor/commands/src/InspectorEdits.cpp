@@ -547,8 +547,7 @@ bool TInspectorEdits::DropSensor(const std::string& key, const GUID& classId) {
                 p->DeleteChild(0);
             }
             p->FValue.clear();
-            p->FEditorKind = 0;
-            p->FAllowedValues.clear();
+            p->ClearEditorHints();
             parameters.push_back(p);
         }
     }

@@ -190,8 +190,7 @@ void TEdFormNode::InitNewForm(int left, int top) {
     };
     for (const TRow& r : rows) {
         TEdParameterNode* p = block->AddParameter(r.Name, r.Value);
-        p->FEditorKind = r.EditorKind;
-        p->FAllowedValues = r.Allowed;
+        p->SetEditorHints(r.EditorKind, r.Allowed);
     }
     ApplyParameters();
 }

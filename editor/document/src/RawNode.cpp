@@ -68,6 +68,7 @@ static_assert(sizeof(TEdRootNode) == sizeof(TEdRawNode));
 
 template <class T>
 TNodePtr Construct(TNodeType kind, TEdRawNode* parent, TedNV2Tree* tree) {
+    static_assert(alignof(T) <= 8, "the arena hands out pieces aligned to 8 bytes");
     TNodeArena* arena = tree ? &tree->Arena() : nullptr;
     void* memory = TNodeArena::Allocate(arena, NodeSize(kind));
     try {
@@ -259,6 +260,16 @@ TEdFormNode* TEdRawNode::FindParentForm() const {
 
 // ---- values
 
+const TResult& TEdRawNode::Result() const {
+    static const TResult kNone;
+    return FResult ? *FResult : kNone;
+}
+
+TResult& TEdRawNode::MutableResult() {
+    if (!FResult) FResult = std::make_unique<TResult>();
+    return *FResult;
+}
+
 void TEdRawNode::RefreshResult() { CollectResult(); }
 
 void TEdRawNode::CollectResult() {
@@ -268,15 +279,16 @@ void TEdRawNode::CollectResult() {
         if (child->NodeType() == ntComment) continue;
         child->RefreshResult();
         if (first) {
-            FResult = child->FResult;
+            SetResult(child->Result());
             first = false;
             continue;
         }
-        if (FResult.Kind == rkNumber) FResult.StrValue = FormatFloatGeneral(FResult.NumValue);
-        FResult.Kind = rkText;
-        FResult.StrValue += ResultText(child->FResult);
-        FResult.Name.clear();
-        FResult.NumValue = 0;
+        TResult& result = MutableResult();
+        if (result.Kind == rkNumber) result.StrValue = FormatFloatGeneral(result.NumValue);
+        result.Kind = rkText;
+        result.StrValue += ResultText(child->Result());
+        result.Name.clear();
+        result.NumValue = 0;
     }
 }
 

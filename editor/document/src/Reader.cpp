@@ -84,8 +84,8 @@ std::string ReadFile(const std::filesystem::path& fileName) {
 
 std::unique_ptr<TedNV2Tree> ReadTree(const std::string& text, const TDocumentContext& context, bool decoded = false) {
     auto tree = std::make_unique<TedNV2Tree>(context);
-    // A layout's nodes take about six times its text.
-    tree->Arena().Expect(text.size() * 6);
+    // A layout's nodes take about four times its text.
+    tree->Arena().Expect(text.size() * 4);
     TEdRootNode& root = tree->CreateRoot();
     root.FName = "#document";
     // After the tree: the nodes that never reached it go first.

@@ -152,7 +152,7 @@ void TEdSensorNode::RebuildVariable() {
 }
 
 void TEdSensorNode::RefreshResult() {
-    if (IVarItem* item = LocateVariable()) FResult = item->Result();
+    if (IVarItem* item = LocateVariable()) SetResult(item->Result());
 }
 
 std::string TEdSensorNode::GetParameterString() {

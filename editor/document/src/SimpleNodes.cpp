@@ -111,7 +111,7 @@ void AppendParameterText(std::string& out, const TEdParameterNode& p) {
         out += p.FValue;
         return;
     }
-    const TResult& r = p.GetChild(0)->FResult;
+    const TResult& r = p.GetChild(0)->Result();
     if (r.Kind == rkText)
         out += r.StrValue;
     else
@@ -156,6 +156,18 @@ void TEdParameterBlockNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const 
 }
 
 TEdParameterNode::TEdParameterNode(TEdRawNode* parent, TedNV2Tree* tree) : TEdRawNode(parent, tree, ntParameter) {}
+
+const std::string& TEdParameterNode::AllowedValues() const {
+    static const std::string kNone;
+    return FHints ? FHints->AllowedValues : kNone;
+}
+
+void TEdParameterNode::SetEditorHints(uint8_t editorKind, std::string allowedValues) {
+    if (editorKind == 0 && allowedValues.empty()) return ClearEditorHints();
+    if (!FHints) FHints = std::make_unique<THints>();
+    FHints->EditorKind = editorKind;
+    FHints->AllowedValues = std::move(allowedValues);
+}
 
 std::string TEdParameterNode::GetParameterString() {
     std::string s;
@@ -205,8 +217,9 @@ void TEdParameterNode::WriteXML(TNmlWriter& w, bool /*placeholder*/) const {
 TEdTextNode::TEdTextNode(TEdRawNode* parent, TedNV2Tree* tree) : TEdRawNode(parent, tree, ntText) {}
 
 void TEdTextNode::RefreshResult() {
-    FResult.Kind = rkText;
-    FResult.StrValue = FText;
+    TResult& result = MutableResult();
+    result.Kind = rkText;
+    result.StrValue = FText;
 }
 
 // The text was read with the element (its children are never loaded).

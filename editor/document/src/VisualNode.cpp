@@ -55,9 +55,9 @@ void TEdVisualNode::CollectResult() {
     TEdContentNode* content = GetContent();
     if (!content) return;
     content->RefreshResult();
-    FResult = content->FResult;
+    SetResult(content->Result());
     if (FPanel) {
-        FPanel->SetResult(FResult);
+        FPanel->SetResult(Result());
         FPanel->Paint();
     }
 }

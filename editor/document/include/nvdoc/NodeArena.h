@@ -70,7 +70,9 @@ public:
     }
 
 private:
-    static constexpr size_t kGrain = 16;
+    // Nodes hold nothing aligned beyond pointers and doubles: pieces come in
+    // steps of eight bytes, so a node takes no more than its size rounded to 8.
+    static constexpr size_t kGrain = 8;
     // Pieces up to this size come from the blocks and their free lists;
     // larger ones (long child lists) from the heap.
     static constexpr size_t kLargest = 2048;

@@ -161,6 +161,11 @@ public:
     void SetParameter(const std::string& name, const std::string& value);
 
     // ---- values and notifications
+    // The node's current value (an empty number until it has one).
+    const TResult& Result() const;
+    // The value to change; made when the node has none yet.
+    TResult& MutableResult();
+    void SetResult(const TResult& result) { MutableResult() = result; }
     virtual void RefreshResult();
     // Combines the children's values into FResult.
     virtual void CollectResult();
@@ -215,8 +220,11 @@ public:
     // Element name for the generic writer.
     std::string FName;
     TAttribList FAttributes;
-    // The node's current value.
-    TResult FResult;
+
+private:
+    // Most nodes (parameters, blocks, comments) never carry a value: it lives
+    // outside the node from its first one.
+    std::unique_ptr<TResult> FResult;
 };
 
 class TEdRootNode : public TEdRawNode {
@@ -327,10 +335,22 @@ public:
     void SetupSelf(TReadChildren& children) override;
     void WriteXML(TNmlWriter& w, bool placeholder) const override;
 
-    // Editor hints, not used by the node model.
-    std::string FAllowedValues;
-    uint8_t FEditorKind = 0;
+    // Editor hints, not used by the node model: the value editor's kind and
+    // its choices ("a|b|c"); kind 0 and no choices until set.
+    uint8_t EditorKind() const { return FHints ? FHints->EditorKind : 0; }
+    const std::string& AllowedValues() const;
+    void SetEditorHints(uint8_t editorKind, std::string allowedValues);
+    void ClearEditorHints() { FHints.reset(); }
+
     std::string FValue;
+
+private:
+    struct THints {
+        uint8_t EditorKind = 0;
+        std::string AllowedValues;
+    };
+    // Only a form's own parameters get hints: kept outside the node.
+    std::unique_ptr<THints> FHints;
 };
 
 class TEdContentNode : public TEdRawNode {

@@ -102,7 +102,7 @@ QStringList TVariableWin::CellsOf(nv::TEdSensorNode& node, const std::string& pa
 }
 
 QString TVariableWin::ValueOf(const nv::TEdSensorNode& node) {
-    return nv::IsPlugInMissing(node) ? NotInstalled() : ValueText(node.FResult);
+    return nv::IsPlugInMissing(node) ? NotInstalled() : ValueText(node.Result());
 }
 
 void TVariableWin::SensorChanged(nv::TEdSensorNode& node, bool removed) {
