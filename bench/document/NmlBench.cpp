@@ -269,17 +269,27 @@ void BM_ReadDocumentHeadless(benchmark::State& state) {
 }
 
 // The example is small: reads go in batches, so that pausing the clock for
-// closing the documents weighs nothing against them.
+// closing the documents weighs nothing against them. Both sides keep the
+// batch's documents open until its end: a parse into memory just freed by
+// the previous document would stay in the cache, which no open does.
 constexpr int kExampleBatch = 64;
 
 void BM_PugixmlParseExample(benchmark::State& state) {
     const std::string& text = Example();
+    std::vector<std::unique_ptr<pugi::xml_document>> docs;
+    docs.reserve(kExampleBatch);
     for (auto _ : state) {
-        for (int i = 0; i < kExampleBatch; ++i) {
-            pugi::xml_document doc;
-            auto r = doc.load_buffer(text.data(), text.size(), kPugiFlags);
+        state.PauseTiming();
+        for (int i = 0; i < kExampleBatch; ++i) docs.push_back(std::make_unique<pugi::xml_document>());
+        state.ResumeTiming();
+        for (auto& doc : docs) {
+            auto r = doc->load_buffer(text.data(), text.size(), kPugiFlags);
             benchmark::DoNotOptimize(r);
         }
+        state.PauseTiming();
+        docs.clear();
+        SettleFreedMemory();
+        state.ResumeTiming();
     }
 }
 
@@ -292,6 +302,7 @@ void BM_ReadDocumentExample(benchmark::State& state) {
         for (int i = 0; i < kExampleBatch; ++i) trees.push_back(ReadDocumentText(text, services->Context()));
         state.PauseTiming();
         trees.clear();
+        SettleFreedMemory();
         state.ResumeTiming();
     }
 }
