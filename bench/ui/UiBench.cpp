@@ -133,24 +133,47 @@ void Report(const char* key, double value) { std::printf("NVBENCH %s %.6f\n", ke
 
 // ------------------------------------------------------------ one editor run
 
+// The editor's application in a process of the benchmark's own (offscreen
+// unless a platform is chosen). Nobody is there to answer a box: each is
+// recorded (and fails the run) instead of blocking; questions are answered
+// No, file dialogs cancelled.
+struct TUnattendedEditor {
+    TUnattendedEditor(int& argc, char** argv)
+        : App(ChooseOffscreen(argc), argv),
+          Answerer([this](nvui::MsgKind, const std::string& text, nvui::MsgButtons buttons) {
+              Boxes.push_back(text);
+              return buttons == nvui::MsgButtons::Ok ? nvui::MsgAnswer::Ok : nvui::MsgAnswer::No;
+          }),
+          NoFiles([](nvui::FileDialogKind, const QString&, const QString&) -> std::optional<QString> {
+              return std::nullopt;
+          }) {}
+
+    // Before the application exists, which reads the choice.
+    static int& ChooseOffscreen(int& argc) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        return argc;
+    }
+    // The boxes' count as a figure, and their texts on standard error.
+    void ReportBoxes() const {
+        Report("boxes", double(Boxes.size()));
+        for (const std::string& text : Boxes) std::fprintf(stderr, "ui_bench: the editor said: %s\n", text.c_str());
+        std::fflush(stdout);
+    }
+
+    nvui::TveApplication App;
+    std::vector<std::string> Boxes;
+    nvui::ScopedMessageAnswerer Answerer;
+    nvui::ScopedFileDialogAnswerer NoFiles;
+};
+
 // One editor process: start as the program does, open the layout, wait for
 // the first paint after opening, optionally stay idle, then exit as the user
 // would. Figures go to standard output as "NVBENCH key value" lines.
 int RunEditor(int argc, char** argv, const QString& layout, int idleSeconds) {
     const std::optional<double> kernelStart = ProcessStartSinceBoot();
     const double startedAt = kernelStart.value_or(SecondsSinceBoot());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    nvui::TveApplication app(argc, argv);
-    // Nobody is there to answer a box: each is recorded (and fails the run)
-    // instead of blocking; questions are answered No, file dialogs cancelled.
-    std::vector<std::string> boxes;
-    nvui::ScopedMessageAnswerer answerer([&](nvui::MsgKind, const std::string& text, nvui::MsgButtons buttons) {
-        boxes.push_back(text);
-        return buttons == nvui::MsgButtons::Ok ? nvui::MsgAnswer::Ok : nvui::MsgAnswer::No;
-    });
-    nvui::ScopedFileDialogAnswerer noFiles(
-        [](nvui::FileDialogKind, const QString&, const QString&) -> std::optional<QString> { return std::nullopt; });
+    TUnattendedEditor editor(argc, argv);
+    nvui::TveApplication& app = editor.App;
     int steps = 0;
     nvui::TSplashScreen::SetStepObserver([&](const QString&) { ++steps; });
 
@@ -175,7 +198,7 @@ int RunEditor(int argc, char** argv, const QString& layout, int idleSeconds) {
     try {
         opened = main.OpenFile(layout, nvui::TveMain::TOpenMode::Open);
     } catch (const std::exception& e) {
-        boxes.push_back(std::string("open failed: ") + e.what());
+        editor.Boxes.push_back(std::string("open failed: ") + e.what());
     }
     const double openReturned = SecondsSinceBoot();
     // Painted once: the end of the first pass of the event loop after opening
@@ -218,9 +241,7 @@ int RunEditor(int argc, char** argv, const QString& layout, int idleSeconds) {
 
     const bool ended = main.Exit();
     Report("exit_ended", ended ? 1 : 0);
-    Report("boxes", double(boxes.size()));
-    for (const std::string& text : boxes) std::fprintf(stderr, "ui_bench: the editor said: %s\n", text.c_str());
-    std::fflush(stdout);
+    editor.ReportBoxes();
     return 0;
 }
 
@@ -231,16 +252,8 @@ int RunEditor(int argc, char** argv, const QString& layout, int idleSeconds) {
 int RunEditorStart(int argc, char** argv, const QString& layout) {
     const std::optional<double> kernelStart = ProcessStartSinceBoot();
     const double startedAt = kernelStart.value_or(SecondsSinceBoot());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    nvui::TveApplication app(argc, argv);
-    std::vector<std::string> boxes;
-    nvui::ScopedMessageAnswerer answerer([&](nvui::MsgKind, const std::string& text, nvui::MsgButtons buttons) {
-        boxes.push_back(text);
-        return buttons == nvui::MsgButtons::Ok ? nvui::MsgAnswer::Ok : nvui::MsgAnswer::No;
-    });
-    nvui::ScopedFileDialogAnswerer noFiles(
-        [](nvui::FileDialogKind, const QString&, const QString&) -> std::optional<QString> { return std::nullopt; });
+    TUnattendedEditor editor(argc, argv);
+    nvui::TveApplication& app = editor.App;
 
     const nvui::TCommandLine commandLine = nvui::ParseCommandLine({QStringLiteral("/NOSPLASH"), layout});
     nvui::TEditorWindows windows(commandLine);
@@ -263,9 +276,7 @@ int RunEditorStart(int argc, char** argv, const QString& layout) {
     Report("opened", main.CurrentFile().isEmpty() ? 0 : 1);
     Report("shown", main.isVisible() ? 1 : 0);
     Report("exit_ended", main.Exit() ? 1 : 0);
-    Report("boxes", double(boxes.size()));
-    for (const std::string& text : boxes) std::fprintf(stderr, "ui_bench: the editor said: %s\n", text.c_str());
-    std::fflush(stdout);
+    editor.ReportBoxes();
     return 0;
 }
 

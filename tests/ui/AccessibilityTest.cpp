@@ -41,24 +41,13 @@ QString DescriptionOf(QObject* object) {
     return accessible ? accessible->text(QAccessible::Description) : QString();
 }
 
-class Accessibility : public ::testing::Test {
+class Accessibility : public nvuitest::DeliveredEditor {
 protected:
-    void SetUp() override {
-        graph.emplace("NV2Vis_Graph", nv::TPlugInKind::Visual, "Graph");
-        cpu.emplace("NV2Gen_CPUinfo", nv::TPlugInKind::General, "CPU Info");
-        ASSERT_TRUE(graph->ok() && cpu->ok()) << "the delivered plug-ins must be built beside the tests";
-        ASSERT_TRUE(session.Start());
-        main = &session.Windows().veMain();
-    }
     void OpenExample() {
         const QString example = QString::fromStdString((nvtest::binDir() / "examples" / "cpu-graph.nml").string());
         ASSERT_TRUE(nvui::RunGuarded([&] { main->OpenFile(example, nvui::TveMain::TOpenMode::Open); }));
         main->VarMgr()->StopAll();
     }
-
-    EditorSession session;
-    std::optional<Installed> graph, cpu;
-    nvui::TveMain* main = nullptr;
 };
 
 // The example's two graphs were two unnamed, indistinguishable objects.

@@ -67,6 +67,14 @@ EditorSession::~EditorSession() {
         ::unsetenv("XDG_STATE_HOME");
 }
 
+void DeliveredEditor::SetUp() {
+    graph.emplace("NV2Vis_Graph", nv::TPlugInKind::Visual, "Graph");
+    cpu.emplace("NV2Gen_CPUinfo", nv::TPlugInKind::General, "CPU Info");
+    ASSERT_TRUE(graph->ok() && cpu->ok()) << "the delivered plug-ins must be built beside the tests";
+    ASSERT_TRUE(session.Start());
+    main = &session.Windows().veMain();
+}
+
 bool EditorSession::Start(const QStringList& arguments) {
     windows_.reset();
     windows_ = std::make_unique<nvui::TEditorWindows>(nvui::ParseCommandLine(arguments));

@@ -2,6 +2,8 @@
 // the test, and waits for the end of start-up.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QEvent>
 #include <QPoint>
@@ -80,6 +82,21 @@ private:
 };
 
 using Installed = nvtest::InstalledPlugIn;
+
+// The editor started with the delivered Graph and CPU Info plug-ins
+// installed. A fixture built on it calls SetUp first and stops when that
+// failed (HasFatalFailure).
+class DeliveredEditor : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    // A folder of the test's own for the files it writes; it outlives the
+    // editor, which may still watch a file in it.
+    nvtest::TempDir folder;
+    EditorSession session;
+    std::optional<Installed> graph, cpu;
+    nvui::TveMain* main = nullptr;
+};
 
 // Mouse events sent straight to a widget, at a point inside it.
 void SendMouse(QWidget& widget, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons,

@@ -31,14 +31,11 @@ namespace {
 using nvuitest::EditorSession;
 using nvuitest::Installed;
 
-class InspectorRows : public ::testing::Test {
+class InspectorRows : public nvuitest::DeliveredEditor {
 protected:
     void SetUp() override {
-        graph.emplace("NV2Vis_Graph", nv::TPlugInKind::Visual, "Graph");
-        cpu.emplace("NV2Gen_CPUinfo", nv::TPlugInKind::General, "CPU Info");
-        ASSERT_TRUE(graph->ok() && cpu->ok()) << "the delivered plug-ins must be built beside the tests";
-        ASSERT_TRUE(session.Start());
-        main = &session.Windows().veMain();
+        DeliveredEditor::SetUp();
+        if (HasFatalFailure()) return;
         oi = &session.Windows().veInspector();
         oi->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(oi));
@@ -89,9 +86,6 @@ protected:
         QTest::keyClicks(line, text);
     }
 
-    EditorSession session;
-    std::optional<Installed> graph, cpu;
-    nvui::TveMain* main = nullptr;
     nvui::TveInspector* oi = nullptr;
     std::string opened;
 };

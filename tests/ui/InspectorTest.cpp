@@ -41,14 +41,11 @@ using nvuitest::EditorSession;
 using nvuitest::Installed;
 using nvuitest::ReadFile;
 
-class Inspector : public ::testing::Test {
+class Inspector : public nvuitest::DeliveredEditor {
 protected:
     void SetUp() override {
-        graph.emplace("NV2Vis_Graph", nv::TPlugInKind::Visual, "Graph");
-        cpu.emplace("NV2Gen_CPUinfo", nv::TPlugInKind::General, "CPU Info");
-        ASSERT_TRUE(graph->ok() && cpu->ok()) << "the delivered plug-ins must be built beside the tests";
-        ASSERT_TRUE(session.Start());
-        main = &session.Windows().veMain();
+        DeliveredEditor::SetUp();
+        if (HasFatalFailure()) return;
         oi = &session.Windows().veInspector();
         oi->show();
         example = QString::fromStdString((nvtest::binDir() / "examples" / "cpu-graph.nml").string());
@@ -95,9 +92,6 @@ protected:
         return views[size_t(index)];
     }
 
-    EditorSession session;
-    std::optional<Installed> graph, cpu;
-    nvui::TveMain* main = nullptr;
     nvui::TveInspector* oi = nullptr;
     QString example;
     std::string opened;
@@ -172,7 +166,6 @@ TEST_F(Inspector, ARenamedFormIsSavedWithItsNewName) {
     Select(Form());
     Type("Name", "Processor");
     EXPECT_EQ(Form().FFormName, "Processor");
-    nvtest::TempDir folder;
     const QString saved = QString::fromStdString((folder.path() / "renamed.nml").string());
     session.fileAnswers = {saved};
     main->SaveAs1->trigger();

@@ -49,14 +49,11 @@ void Drag(QWidget& widget, QPoint from, QPoint by) {
     SendMouse(widget, QEvent::MouseButtonRelease, start + by - widget.pos(), Qt::LeftButton, Qt::NoButton);
 }
 
-class LivePanels : public ::testing::Test {
+class LivePanels : public nvuitest::DeliveredEditor {
 protected:
     void SetUp() override {
-        graph.emplace("NV2Vis_Graph", nv::TPlugInKind::Visual, "Graph");
-        cpu.emplace("NV2Gen_CPUinfo", nv::TPlugInKind::General, "CPU Info");
-        ASSERT_TRUE(graph->ok() && cpu->ok()) << "the delivered plug-ins must be built beside the tests";
-        ASSERT_TRUE(session.Start());
-        main = &session.Windows().veMain();
+        DeliveredEditor::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(nvui::RunGuarded([&] { main->OpenFile(Fixture("cpu-graph.nml"), nvui::TveMain::TOpenMode::Open); }));
         ASSERT_TRUE(session.asked.empty()) << session.asked.front().text;
         const auto forms = nvui::LivePanelViews<nvui::TFormPanelView>(*main->DesktopImage1);
@@ -69,10 +66,6 @@ protected:
 
     std::string Xml() const { return main->Tree()->GetXML(); }
 
-    EditorSession session;
-    std::optional<Installed> graph;
-    std::optional<Installed> cpu;
-    nvui::TveMain* main = nullptr;
     nvui::TFormPanelView* form = nullptr;
     std::vector<nvui::TVisualPanelView*> visuals;
 };
@@ -105,7 +98,6 @@ TEST_F(LivePanels, DraggedFormSnapsToTheDesktopGridAndIsWrittenBackSavedAndReope
     EXPECT_TRUE(main->actionSave->isEnabled());
     EXPECT_EQ(main->Selection().Primary()->NodeType(), nv::ntForm);
 
-    nvtest::TempDir folder;
     const QString saved = QString::fromStdString((folder.path() / "moved.nml").string());
     session.fileAnswers = {saved};
     main->SaveAs1->trigger();

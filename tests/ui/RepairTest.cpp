@@ -130,14 +130,11 @@ void ReplaceRow(nvui::TMissingPlugInsDlg& dialog, int row, const QString& plugin
     QTest::mouseClick(dialog.ReplaceButton(row), Qt::LeftButton);
 }
 
-class Repair : public ::testing::Test {
+class Repair : public nvuitest::DeliveredEditor {
 protected:
     void SetUp() override {
-        graph.emplace("NV2Vis_Graph", nv::TPlugInKind::Visual, "Graph");
-        cpu.emplace("NV2Gen_CPUinfo", nv::TPlugInKind::General, "CPU Info");
-        ASSERT_TRUE(graph->ok() && cpu->ok()) << "the delivered plug-ins must be built beside the tests";
-        ASSERT_TRUE(session.Start());
-        main = &session.Windows().veMain();
+        DeliveredEditor::SetUp();
+        if (HasFatalFailure()) return;
         const std::filesystem::path file = folder.path() / "gauges.nml";
         std::ofstream(file, std::ios::binary) << kLayout;
         // Opening it offers the repair at once; kept as is here.
@@ -179,10 +176,6 @@ protected:
     }
     bool CanUndo() { return main->Commands().History().Stack().CanUndo(); }
 
-    nvtest::TempDir folder;
-    EditorSession session;
-    std::optional<Installed> graph, cpu;
-    nvui::TveMain* main = nullptr;
     std::string original;
 };
 

@@ -32,14 +32,11 @@ namespace {
 using nvuitest::EditorSession;
 using nvuitest::Installed;
 
-class Snippet : public ::testing::Test {
+class Snippet : public nvuitest::DeliveredEditor {
 protected:
     void SetUp() override {
-        graph.emplace("NV2Vis_Graph", nv::TPlugInKind::Visual, "Graph");
-        cpu.emplace("NV2Gen_CPUinfo", nv::TPlugInKind::General, "CPU Info");
-        ASSERT_TRUE(graph->ok() && cpu->ok()) << "the delivered plug-ins must be built beside the tests";
-        ASSERT_TRUE(session.Start());
-        main = &session.Windows().veMain();
+        DeliveredEditor::SetUp();
+        if (HasFatalFailure()) return;
         const QString layout = QString::fromStdString((nvtest::fixturesDir() / "commands" / "two-forms.nml").string());
         ASSERT_TRUE(main->OpenFile(layout, nvui::TveMain::TOpenMode::Open));
         ASSERT_TRUE(session.asked.empty()) << session.asked.front().text;
@@ -85,9 +82,6 @@ protected:
     }
     std::string LastBox() const { return session.asked.empty() ? std::string() : session.asked.back().text; }
 
-    EditorSession session;
-    std::optional<Installed> graph, cpu;
-    nvui::TveMain* main = nullptr;
     nvui::TSnipWin* snip = nullptr;
 };
 

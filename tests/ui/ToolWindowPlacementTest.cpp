@@ -31,14 +31,11 @@ using nvuitest::EditorSession;
 using nvuitest::Installed;
 using nvuitest::SendMouse;
 
-class ToolWindowPlacement : public ::testing::Test {
+class ToolWindowPlacement : public nvuitest::DeliveredEditor {
 protected:
     void SetUp() override {
-        graph.emplace("NV2Vis_Graph", nv::TPlugInKind::Visual, "Graph");
-        cpu.emplace("NV2Gen_CPUinfo", nv::TPlugInKind::General, "CPU Info");
-        ASSERT_TRUE(graph->ok() && cpu->ok()) << "the delivered plug-ins must be built beside the tests";
-        ASSERT_TRUE(session.Start());
-        main = &session.Windows().veMain();
+        DeliveredEditor::SetUp();
+        if (HasFatalFailure()) return;
         const QString example = QString::fromStdString((nvtest::binDir() / "examples" / "cpu-graph.nml").string());
         ASSERT_TRUE(nvui::RunGuarded([&] { main->OpenFile(example, nvui::TveMain::TOpenMode::Open); }));
         ASSERT_TRUE(session.asked.empty()) << session.asked.front().text;
@@ -60,9 +57,6 @@ protected:
     }
     bool Inside(const QWidget& window) const { return area.contains(window.frameGeometry()); }
 
-    EditorSession session;
-    std::optional<Installed> graph, cpu;
-    nvui::TveMain* main = nullptr;
     QRect area;
 };
 
